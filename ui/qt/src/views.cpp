@@ -250,6 +250,18 @@ QFont DesignFont(const std::string& family, int pointSize) {
   return font;
 }
 
+QFont DesignFontWithCellHeight(const std::string& family, int cellHeight) {
+  QFont font = DesignFont(family, 9);
+  // The em size is smaller than the cell; take the largest whose cell still fits.
+  int pixels = std::max(cellHeight, 1);
+  for (; pixels > 1; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).height() <= cellHeight) break;
+  }
+  font.setPixelSize(pixels);
+  return font;
+}
+
 DialogGeometry GeometryFor(const QFont& font) {
   const QFontMetrics metrics(font);
   const int width =

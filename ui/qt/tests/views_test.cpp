@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -74,6 +75,16 @@ TEST(QtViews, ChoiceButtonAndCheckFollowTheirModels) {
   refresher.RefreshNow();
   EXPECT_TRUE(box.isChecked());
   EXPECT_EQ(box.text().toStdString(), "On");
+}
+
+TEST(QtViews, FontAskedForByItsCellHeight) {
+  for (int height : {12, 16, 20}) {
+    const QFont font = ui::qt::DesignFontWithCellHeight("Courier New", height);
+    EXPECT_LE(QFontMetrics(font).height(), height);
+    QFont larger = font;
+    larger.setPixelSize(font.pixelSize() + 1);
+    EXPECT_GT(QFontMetrics(larger).height(), height) << "cell height " << height;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,9 @@ namespace ui::qt {
 class QtPrompts : public Prompts {
  public:
   explicit QtPrompts(QWidget* parent) : parent_(parent) {}
+  // The window the dialogs belong to; programs whose logic is built before their window set it
+  // once the window exists.
+  void SetParent(QWidget* parent) { parent_ = parent; }
   PromptResult ShowMessage(const std::string& title, const std::string& text, MessageButtons buttons,
                            MessageIcon icon) override;
   std::optional<std::string> ChooseOpenFile(const FileChoice& choice) override;

@@ -76,6 +76,9 @@ void BindProgress(QProgressBar* view, const ProgressModel& model, ViewRefresher&
 
 // Fonts metric-compatible with the ones the layouts were designed with.
 QFont DesignFont(const std::string& family, int pointSize);
+// DesignFont with a character cell `cellHeight` pixels tall, as a font asked for by its height in
+// pixels ("Courier New", height 16) is laid out.
+QFont DesignFontWithCellHeight(const std::string& family, int cellHeight);
 // Dialog-unit geometry of a font.
 DialogGeometry GeometryFor(const QFont& font);
 // Places a widget at a rectangle given in dialog units.
