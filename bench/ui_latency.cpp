@@ -1,0 +1,206 @@
+// How the KVDiagnostics window keeps up with a flood of J1939 traffic.
+//
+// Starts the real window (session, models, Qt views) on the virtual adapter's load generator,
+// connects with recording on, and for the given time measures how late the window thread's
+// event loop runs: a 10 ms precise timer records the gap between its ticks, so any moment the
+// window thread was busy (refreshing displays and grids, painting) shows as a late tick. The
+// tabs are switched every second so the grids are painted too. Afterwards it checks that no
+// message was lost: the driver's own statistics (produced, dropped) and the recording file,
+// whose "Rx J1939" traces carry the generator's sequence numbers 0, 1, 2, ...
+//
+// Usage: kvdiag_ui_latency [--rate MESSAGES_PER_SECOND] [--seconds S]   (defaults 10000 and 20)
+// Runs under any Qt platform: offscreen, or a real or virtual X display (xvfb-run).
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "diag/session.h"
+#include "diagui/main_window.h"
+#include "diagui/window_models.h"
+#include "main_window_widget.h"
+#include "page_tabs.h"
+#include "platform/platform.h"
+#include "ui/qt/qt_prompts.h"
+#include "virtual_adapter/virtual_adapter.h"
+
+namespace {
+
+constexpr int kProbeMs = 10;
+constexpr int kFloodDevice = 153;
+
+void WriteText(const QString& path, const std::string& text) {
+  std::ofstream(path.toStdString(), std::ios::binary) << text;
+}
+
+// An RP1210 directory with the virtual adapter as RI121032, device 153 a load generator.
+bool WriteRp1210Dir(const QString& dir, unsigned rate) {
+  QDir(dir).mkpath(QStringLiteral("so"));
+  const QString driver = QDir(dir).filePath(QStringLiteral("so/ri121032.so"));
+  if (!QFile::copy(QStringLiteral(KV_VIRTUAL_ADAPTER), driver)) return false;
+  WriteText(QDir(dir).filePath(QStringLiteral("rp121032.ini")),
+            "[RP1210Support]\r\nAPIImplementations=RI121032\r\n");
+  WriteText(
+      QDir(dir).filePath(QStringLiteral("RI121032.INI")),
+      "[VendorInformation]\r\nName=Load test\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=1,2\r\n"
+      "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, USB\r\n"
+      "DeviceName=Load\r\nDeviceParams=flood=" +
+          std::to_string(rate) +
+          "\r\n[ProtocolInformation1]\r\nProtocolString=J1939\r\nDevices=153\r\n"
+          "[ProtocolInformation2]\r\nProtocolString=J1708\r\nDevices=153\r\n");
+  return true;
+}
+
+struct FileCount {
+  std::uint64_t traces = 0;   // "Rx J1939" headers
+  std::uint64_t gaps = 0;     // sequence numbers skipped
+  std::uint64_t repeats = 0;  // sequence numbers seen out of order or twice
+  std::uint64_t first = 0;    // the first sequence number recorded
+  std::uint64_t next = 0;     // the sequence number expected next
+};
+
+// Counts the traces and follows the generator's sequence numbers (first four data bytes, least
+// significant first) through the file.
+FileCount CountRecording(const QString& path) {
+  FileCount count;
+  std::ifstream in(path.toStdString());
+  std::string line;
+  bool expectData = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("Rx J1939", 0) == 0) {
+      ++count.traces;
+      expectData = true;
+      continue;
+    }
+    const std::size_t data = line.find("DATA-HEX");
+    if (!expectData || data == std::string::npos) continue;
+    expectData = false;
+    unsigned bytes[4] = {};
+    if (std::sscanf(line.c_str() + data, "DATA-HEX[%2x][%2x][%2x][%2x]", &bytes[0], &bytes[1], &bytes[2],
+                    &bytes[3]) != 4)
+      continue;
+    const std::uint64_t seq = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint64_t{bytes[3]} << 24);
+    if (count.traces == 1) count.first = count.next = seq;
+    if (seq > count.next) count.gaps += seq - count.next;
+    if (seq < count.next) ++count.repeats;
+    count.next = std::max(count.next, seq + 1);
+  }
+  return count;
+}
+
+struct Latency {
+  std::vector<double> late;  // ms each tick came after its due time
+  void Report(const char* what) const {
+    if (late.empty()) return;
+    std::vector<double> sorted = late;
+    std::sort(sorted.begin(), sorted.end());
+    auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * (sorted.size() - 1))]; };
+    std::printf("%-26s ticks %6zu   late p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms\n", what, sorted.size(),
+                at(0.5), at(0.99), sorted.back());
+  }
+};
+
+// Runs the event loop for `ms`, probing it every kProbeMs.
+Latency Probe(int ms, const std::function<void(int)>& everySecond) {
+  Latency latency;
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(kProbeMs);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  int seconds = 0;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    if (last != 0) latency.late.push_back(std::max(0.0, (now - last) / 1e6 - kProbeMs));
+    last = now;
+    if (now / 1000000000 > seconds) {
+      seconds = static_cast<int>(now / 1000000000);
+      if (everySecond) everySecond(seconds);
+    }
+    if (now / 1000000 >= ms) QCoreApplication::exit(0);
+  });
+  probe.start();
+  QCoreApplication::exec();
+  return latency;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  unsigned rate = 10000;
+  int seconds = 20;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--rate") rate = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
+    if (option == "--seconds") seconds = std::atoi(argv[i + 1]);
+  }
+  QTemporaryDir dir;
+  if (!dir.isValid() || !WriteRp1210Dir(dir.path(), rate)) {
+    std::fprintf(stderr, "cannot write the RP1210 directory\n");
+    return 1;
+  }
+  const QString recording = QDir(dir.path()).filePath(QStringLiteral("datalog.txt"));
+
+  diagui::WindowModels models;
+  diag::SessionOptions options;
+  options.rp1210Directory = dir.path().toStdString();
+  options.console = nullptr;
+  options.recordingPath = recording.toStdString();
+  diag::DiagnosticSession session(models, models, std::move(options));
+  ui::qt::QtPrompts prompts(nullptr);
+  diagui::MainWindow window(session, models, prompts);
+  window.Initialise();
+  diagui::qt::MainWindowWidget view(window);
+  prompts.SetParent(&view);
+  view.show();
+
+  std::printf("platform %s, %u J1939 messages per second, %d s\n", qPrintable(QApplication::platformName()),
+              rate, seconds);
+  Probe(2000, {}).Report("idle window");
+
+  diagui::ConnectionPage& page = window.Connection();
+  page.RecordingClicked();
+  page.ConnectClicked();
+  if (!session.IsConnected()) {
+    std::fprintf(stderr, "could not connect to the load generator\n");
+    return 1;
+  }
+  const Latency loaded = Probe(seconds * 1000, [&view](int s) { view.Tabs()->SetCurrent(s % 4); });
+  loaded.Report("connected and recording");
+
+  // The driver's count, taken while the client is still connected.
+  platform::DynamicLibrary driver;
+  VirtualAdapterStatistics stats{};
+  if (driver.Open(QDir(dir.path()).filePath(QStringLiteral("so/ri121032.so")).toStdString())) {
+    auto getStats =
+        reinterpret_cast<fxVirtualAdapter_GetStatistics>(driver.Symbol("VirtualAdapter_GetStatistics"));
+    if (getStats != nullptr) getStats(static_cast<short>(session.J1939Client()), &stats);
+  }
+  page.ConnectClicked();    // Disconnect
+  page.RecordingClicked();  // Off: the file is complete
+  const FileCount file = CountRecording(recording);
+
+  std::printf("driver: produced %llu, queued %llu, read %llu, dropped %llu\n", stats.produced, stats.queued,
+              stats.read, stats.dropped);
+  std::printf("recording: %llu \"Rx J1939\" traces, sequence %llu..%llu, %llu missing, %llu out of order\n",
+              static_cast<unsigned long long>(file.traces), static_cast<unsigned long long>(file.first),
+              static_cast<unsigned long long>(file.next == 0 ? 0 : file.next - 1),
+              static_cast<unsigned long long>(file.gaps), static_cast<unsigned long long>(file.repeats));
+  const bool complete = stats.dropped == 0 && file.gaps == 0 && file.repeats == 0 &&
+                        file.traces == file.next - file.first && file.traces >= stats.read;
+  std::printf("%s\n", complete ? "every message was recorded" : "MESSAGES WERE LOST");
+  view.accept();
+  return complete ? 0 : 1;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The "Connect" tab: vendor and device lists, Connect/Disconnect, the three displays, the number
+// base pair, the recording switch and its file chooser, and the banner.
+#include <QWidget>
+
+#include "diagui/connection_page.h"
+#include "diagui/window_models.h"
+#include "ui/qt/views.h"
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace diagui::qt {
+
+class ConnectionPageWidget : public QWidget {
+  Q_OBJECT
+ public:
+  ConnectionPageWidget(ConnectionPage& page, WindowModels& models, ui::qt::ViewRefresher& refresher,
+                       QWidget* parent = nullptr);
+
+  QComboBox* VendorList() const { return vendors_; }
+  QComboBox* DeviceList() const { return devices_; }
+  QPushButton* ConnectButton() const { return connect_; }
+  QPlainTextEdit* J1587Display() const { return j1587_; }
+  QPlainTextEdit* J1939Display() const { return j1939_; }
+  QPlainTextEdit* StatusDisplay() const { return status_; }
+  QCheckBox* DecimalBox() const { return decimal_; }
+  QCheckBox* HexadecimalBox() const { return hexadecimal_; }
+  QCheckBox* RecordingBox() const { return recording_; }
+  QPushButton* FileNameButton() const { return fileName_; }
+
+ private:
+  QComboBox* vendors_;
+  QComboBox* devices_;
+  QPushButton* connect_;
+  QPlainTextEdit* j1587_;
+  QPlainTextEdit* j1939_;
+  QPlainTextEdit* status_;
+  QCheckBox* decimal_;
+  QCheckBox* hexadecimal_;
+  QCheckBox* recording_;
+  QPushButton* fileName_;
+};
+
+}  // namespace diagui::qt

@@ -1,0 +1,172 @@
+// The Qt window over the real logic, under the offscreen platform: it opens as laid out, its tabs
+// switch, a click on Connect fills the grids and colours the lamps, and every way of closing it
+// runs the Exit steps.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "about_box.h"
+#include "connection_page_widget.h"
+#include "fault_page_widgets.h"
+#include "main_window_widget.h"
+#include "page_geometry.h"
+#include "page_tabs.h"
+#include "window_fixture.h"
+
+namespace diagui::testing {
+namespace {
+
+constexpr int kTruck = 150;
+
+// Lets the window run (refresh timer, painting) until `done` holds; false after 60 s.
+bool Settle(qt::MainWindowWidget& view, const std::function<bool()>& done) {
+  return QTest::qWaitFor(
+      [&] {
+        view.Refresher().RefreshNow();
+        return done();
+      },
+      60000);
+}
+
+QString Text(const QAbstractItemModel* model, int row, int column) {
+  return model->data(model->index(row, column), Qt::DisplayRole).toString();
+}
+
+class WindowSmoke : public ::testing::Test {
+ protected:
+  WindowSmoke() : dir_({"RI121032", "RA1210R"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
+  Rp1210Dir dir_;
+  TestWindow w_;
+};
+
+TEST_F(WindowSmoke, OpensAsLaidOutAndSwitchesTabs) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  EXPECT_EQ(view.windowTitle().toStdString(), "Tarnwell Group KV Diagnostics Version 1.0");
+  const ui::DialogGeometry g = ui::qt::GeometryFor(qt::DialogFont());
+  EXPECT_EQ(view.size(), QSize(g.X(515), g.Y(373)));
+  EXPECT_EQ(view.Tabs()->geometry(), QRect(g.X(7), g.Y(7), g.X(501), g.Y(340)));
+  EXPECT_EQ(view.ExitButton()->text().toStdString(), "Exit Application");
+  EXPECT_TRUE(view.ExitButton()->isDefault());
+  EXPECT_EQ(view.HelpButton()->text().toStdString(), "&Help");
+
+  ASSERT_EQ(view.Tabs()->Count(), 4);
+  const char* names[] = {"Connect", "J1939", "J1587", "Truck Data"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(view.Tabs()->Strip()->tabText(i).toStdString(), names[i]);
+    EXPECT_EQ(view.Tabs()->Page(i)->pos(), QPoint(4, 28));
+    EXPECT_EQ(view.Tabs()->Page(i)->isVisible(), i == 0);
+  }
+  QTest::mouseClick(view.Tabs()->Strip(), Qt::LeftButton, {}, view.Tabs()->Strip()->tabRect(2).center());
+  EXPECT_EQ(view.Tabs()->Current(), 2);
+  EXPECT_FALSE(view.Tabs()->Page(0)->isVisible());
+  EXPECT_TRUE(view.Tabs()->Page(2)->isVisible());
+
+  auto* vendors = view.ConnectionView()->VendorList();
+  EXPECT_EQ(vendors->count(), 2);
+  EXPECT_EQ(vendors->currentText().toStdString(), "RI121032 - RLX 6 Plus");
+  EXPECT_EQ(view.ConnectionView()->RecordingBox()->text().toStdString(), "Off");
+  view.accept();
+}
+
+TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  QTest::mouseClick(view.ConnectionView()->ConnectButton(), Qt::LeftButton);
+  ASSERT_TRUE(w_.session.IsConnected());
+  EXPECT_EQ(view.ConnectionView()->ConnectButton()->text().toStdString(), "Disconnect");
+  EXPECT_TRUE(view.ConnectionView()->StatusDisplay()->toPlainText().contains(
+      "[RP1210_ClientConnect (Device=150, Protocol=J1939)] - Connect SUCCESS."));
+
+  dir_.AdvanceClock(kTruck, 1000);
+  const QAbstractItemModel* faults = view.J1939View()->FaultGrid()->model();
+  ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 0) == "A"; }));
+  EXPECT_EQ(faults->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
+            "ECU Description");
+  EXPECT_EQ(Text(faults, 0, 1).toStdString(), "0");
+  const QAbstractItemModel* live = view.TruckDataView()->LiveGrid()->model();
+  ASSERT_TRUE(Settle(view, [&] { return !Text(live, 0, 1).isEmpty(); }));
+  EXPECT_EQ(Text(live, 0, 0).toStdString(), "Engine Speed (61444/190)");
+  EXPECT_FALSE(view.ConnectionView()->J1939Display()->toPlainText().isEmpty());
+
+  // The indicators follow the flags without the page being shown again.
+  ASSERT_TRUE(Settle(view, [&] {
+    return view.J1939View()->Lamp(0)->palette().color(QPalette::Window) == QColor(255, 0, 0);
+  }));
+  EXPECT_EQ(view.J1939View()->Lamp(1)->palette().color(QPalette::Window), QColor(255, 215, 0));
+  EXPECT_EQ(view.J1939View()->Lamp(2)->palette().color(QPalette::Window), QColor(255, 255, 255));
+  EXPECT_EQ(view.J1939View()->Lamp(0)->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+
+  QTest::keyClick(view.ConnectionView()->HexadecimalBox(), Qt::Key_Space);
+  EXPECT_TRUE(view.ConnectionView()->HexadecimalBox()->isChecked());
+  EXPECT_FALSE(view.ConnectionView()->DecimalBox()->isChecked());
+  ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 1) == "0x0"; }));
+  view.accept();
+}
+
+TEST_F(WindowSmoke, EnterEscapeAndTheCloseBoxRunTheExitSteps) {
+  enum class Way { Enter, Escape, CloseBox, ExitButton };
+  for (Way way : {Way::Enter, Way::Escape, Way::CloseBox, Way::ExitButton}) {
+    Rp1210Dir dir({"RI121032"}, {{kTruck, "silent=1"}});
+    TestWindow w(dir);
+    qt::MainWindowWidget view(w.window);
+    view.show();
+    w.page.ConnectClicked();
+    ASSERT_TRUE(w.session.IsConnected());
+    switch (way) {
+      case Way::Enter:
+        QTest::keyClick(&view, Qt::Key_Return);
+        break;
+      case Way::Escape:
+        QTest::keyClick(&view, Qt::Key_Escape);
+        break;
+      case Way::CloseBox:
+        view.close();
+        break;
+      case Way::ExitButton:
+        QTest::mouseClick(view.ExitButton(), Qt::LeftButton);
+        break;
+    }
+    EXPECT_TRUE(w.window.HasExited()) << static_cast<int>(way);
+    EXPECT_EQ(w.session.J1939Client(), -1);
+    EXPECT_FALSE(view.isVisible());
+  }
+}
+
+TEST_F(WindowSmoke, ContextMenuOffersTheAboutBox) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  QStringList items;
+  QTimer::singleShot(0, [&items] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* action : menu->actions()) items << action->text();
+      menu->close();
+    }
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), view.mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(&view, &event);
+  EXPECT_EQ(items, QStringList{"&About Tarnwell Group KV Diagnostics Version 1.0..."});
+
+  qt::AboutBox about(&view);
+  EXPECT_EQ(about.windowTitle().toStdString(), "About Tarnwell Group KV Diagnostics Version 1.0");
+  QStringList texts;
+  for (auto* label : about.findChildren<QLabel*>()) texts << label->text();
+  EXPECT_TRUE(texts.contains("Tarnwell Group KV Diagnostics Version 1.0"));
+  auto buttons = about.findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->text().toStdString(), "OK");
+  view.accept();
+}
+
+}  // namespace
+}  // namespace diagui::testing

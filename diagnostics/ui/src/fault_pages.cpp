@@ -1,0 +1,20 @@
+#include "diagui/fault_pages.h"
+
+#include "diag/session.h"
+
+namespace diagui {
+
+void J1939Page::ClearClicked() {
+  session_.ClearJ1939Faults();
+}
+
+std::array<LampIndicator, 3> J1939Page::Lamps() const {
+  const diag::LampFlags flags = session_.LampFlags();
+  return LampIndicators({flags.stop, flags.warning, flags.mil});
+}
+
+void J1587Page::ClearClicked() {
+  session_.ClearJ1587Faults();
+}
+
+}  // namespace diagui

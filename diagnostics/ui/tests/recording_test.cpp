@@ -1,0 +1,98 @@
+// The recording switch and file chooser of the Connect page: what reaches the file, and where
+// the chooser starts.
+#include <gtest/gtest.h>
+
+#include "diagui/texts.h"
+#include "platform/platform.h"
+#include "window_fixture.h"
+
+namespace diagui::testing {
+namespace {
+
+constexpr int kTruck = 150;
+
+class Recording : public ::testing::Test {
+ protected:
+  Recording()
+      : dir_({"RI121032"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_, dir_.File("log.txt")) {}
+
+  // Runs the truck for a second and returns the traces it produced, in the order read.
+  std::vector<std::string> Second() {
+    const std::size_t before = w_.models.ReceivedTraces().size();
+    dir_.AdvanceClock(kTruck, 1000);
+    EXPECT_TRUE(w_.WaitDrained(dir_));
+    std::vector<std::string> traces = w_.models.ReceivedTraces();
+    traces.erase(traces.begin(), traces.begin() + static_cast<std::ptrdiff_t>(before));
+    EXPECT_FALSE(traces.empty());
+    return traces;
+  }
+
+  Rp1210Dir dir_;
+  TestWindow w_;
+};
+
+TEST_F(Recording, OnOffOnRecordsBothPeriodsAndNothingBetween) {
+  w_.page.ConnectClicked();
+  ASSERT_TRUE(w_.session.IsConnected());
+  Second();  // before recording
+
+  w_.page.RecordingClicked();
+  EXPECT_EQ(w_.page.Recording().Text(), "On");
+  EXPECT_TRUE(w_.page.Recording().Checked());
+  std::vector<std::string> expected = Second();
+  w_.page.RecordingClicked();
+  EXPECT_EQ(w_.page.Recording().Text(), "Off");
+  EXPECT_FALSE(w_.page.Recording().Checked());
+  Second();  // not recorded
+  w_.page.RecordingClicked();
+  for (std::string& trace : Second()) expected.push_back(std::move(trace));
+  w_.page.RecordingClicked();
+
+  std::string file;
+  for (const std::string& trace : expected) file += trace;
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("log.txt")), file);
+}
+
+TEST_F(Recording, NewPathIsUsedFromTheNextSwitchOn) {
+  w_.page.RecordingClicked();  // on, before connecting: nothing to record yet
+  w_.prompts.QueueFile(dir_.File("second.txt"));
+  w_.page.FileNameClicked();
+  w_.page.ConnectClicked();
+  const std::vector<std::string> first = Second();
+  w_.page.RecordingClicked();
+  w_.page.RecordingClicked();
+  const std::vector<std::string> second = Second();
+  w_.page.RecordingClicked();
+
+  std::string firstFile;
+  for (const std::string& trace : first) firstFile += trace;
+  std::string secondFile;
+  for (const std::string& trace : second) secondFile += trace;
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("log.txt")), firstFile);
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("second.txt")), secondFile);
+}
+
+TEST_F(Recording, ChooserStartsInTheFolderOfTheCurrentFileAndCancelKeepsIt) {
+  w_.prompts.QueueFile(std::nullopt);
+  w_.page.FileNameClicked();
+  ASSERT_EQ(w_.prompts.FileChoices().size(), 1u);
+  const ui::FileChoice choice = w_.prompts.FileChoices()[0];
+  EXPECT_EQ(choice.title, "Select Data Recording File");
+  EXPECT_EQ(choice.filter, "*.txt");
+  EXPECT_EQ(choice.startFolder, dir_.Path());
+  EXPECT_FALSE(choice.fileMustExist);
+  EXPECT_TRUE(choice.folderMustExist);
+  EXPECT_EQ(w_.session.RecordingPath(), dir_.File("log.txt"));
+}
+
+TEST(RecordingDefault, IsDatalogInTheCurrentDirectory) {
+  Rp1210Dir dir({"RI121032"}, {{kTruck, "silent=1"}});
+  TestWindow w(dir);
+  EXPECT_EQ(w.session.RecordingPath(), platform::JoinPath(platform::CurrentDirectory(), "datalog.txt"));
+  w.prompts.QueueFile(std::nullopt);
+  w.page.FileNameClicked();
+  EXPECT_EQ(w.prompts.FileChoices().at(0).startFolder, platform::CurrentDirectory());
+}
+
+}  // namespace
+}  // namespace diagui::testing

@@ -1,0 +1,234 @@
+// The J1939, J1587 and Truck Data pages filled from the scripted truck of the virtual adapter,
+// the number base, the lamp indicators and both clear commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "diagui/lamps.h"
+#include "window_fixture.h"
+
+namespace diagui::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+using diag::Display;
+using diag::Grid;
+
+constexpr int kTruck = 150;
+constexpr char kLastRequestLine[] = "Requesting J1587 PID 168 (Battery Potential     ) from all J1587 ECUs.";
+
+std::string Trim(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::vector<Rgb> Colours(const J1939Page& page) {
+  std::vector<Rgb> colours;
+  for (const LampIndicator& lamp : page.Lamps()) colours.push_back(lamp.background);
+  return colours;
+}
+
+// Rows 1.. of a grid up to the first empty one, each cut to its first `columns` cells.
+std::set<Lines> Rows(ui::CellGridModel& grid, int columns) {
+  std::set<Lines> rows;
+  for (int r = 1; r < grid.Rows() && !grid.Cell(r, 0).empty(); ++r) {
+    Lines row = GridRow(grid, r);
+    row.resize(static_cast<std::size_t>(columns));
+    rows.insert(row);
+  }
+  return rows;
+}
+
+class TruckPages : public ::testing::Test {
+ protected:
+  TruckPages() : dir_({"RI121032"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
+
+  void Connect() {
+    w_.page.ConnectClicked();
+    ASSERT_TRUE(w_.session.IsConnected());
+  }
+  // The truck's time moves on; every message it produced has been traced and processed.
+  void Run(unsigned ms) {
+    dir_.AdvanceClock(kTruck, ms);
+    ASSERT_TRUE(w_.WaitDrained(dir_));
+  }
+  // One request cycle of the workers and the truck's answers to it.
+  void RequestCycle() {
+    w_.clock.Advance(6);
+    ASSERT_TRUE(w_.models.WaitUntil([&] {
+      const Lines status = w_.Status();
+      return std::find(status.begin(), status.end(), kLastRequestLine) != status.end();
+    }));
+    ASSERT_TRUE(w_.WaitDrained(dir_));
+  }
+  ui::CellGridModel& GridOf(Grid grid) { return w_.models.GridModel(grid); }
+  bool WaitCell(Grid grid, int row, int column, const std::string& text) {
+    return w_.models.WaitUntil([&] { return GridOf(grid).Cell(row, column) == text; });
+  }
+
+  Rp1210Dir dir_;
+  TestWindow w_;
+};
+
+TEST_F(TruckPages, FaultAndComponentGridsAndLampsFollowTheTruck) {
+  const std::vector<Rgb> unlit = {kWhite, kWhite, kWhite};
+  EXPECT_EQ(Colours(w_.window.J1939()), unlit);
+  Connect();
+  Run(1000);
+  // The engine's DM1 lights the stop and the warning lamp; the MIL stays white.
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return Colours(w_.window.J1939()) != unlit; }));
+  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kRed, kAmber, kWhite}));
+  const auto lamps = w_.window.J1939().Lamps();
+  EXPECT_STREQ(lamps[0].text, "Stop Lamp");
+  EXPECT_STREQ(lamps[1].text, "Warning Lamp");
+  EXPECT_STREQ(lamps[2].text, "MIL Lamp");
+
+  RequestCycle();
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 6).size() == 3; }));
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 6),
+            (std::set<Lines>{{"A", "0", "Engine #1", "110", "0", "3"},
+                             {"A", "0", "Engine #1", "100", "1", "2"},
+                             {"I", "3", "Transmission #1", "177", "3", "1"}}));
+  ASSERT_TRUE(w_.models.WaitUntil([&] {
+    return Rows(GridOf(Grid::J1939Components), 7).size() == 2 &&
+           !GridOf(Grid::J1939Components).Cell(2, 3).empty();
+  }));
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 7),
+            (std::set<Lines>{{"0", "Engine #1", "1TWTEST0000000001", "Tarnwell", "TX15", "CMP0001", "U0001"},
+                             {"3", "Transmission #1", "", "Tarnwell", "TA12", "TRN0001", "U0001"}}));
+
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Components).Cell(1, 2).empty(); }));
+  const Lines j1587Fault = GridRow(GridOf(Grid::J1587Faults), 1);
+  EXPECT_EQ(j1587Fault[0], "A");
+  EXPECT_EQ(j1587Fault[1], "128");
+  EXPECT_EQ(j1587Fault[3], "100");
+  EXPECT_EQ(j1587Fault[4], "1");
+  EXPECT_EQ(j1587Fault[6], "2");
+  EXPECT_EQ(j1587Fault[7], "STD");
+  EXPECT_EQ(j1587Fault[8], "PID");
+  const Lines j1587Part = GridRow(GridOf(Grid::J1587Components), 1);
+  EXPECT_EQ(j1587Part[0], "128");
+  EXPECT_EQ(j1587Part[2], "1TWTEST0000000001");
+  EXPECT_EQ(j1587Part[3], "Tarnwell");
+  EXPECT_EQ(j1587Part[4], "TX15");
+}
+
+TEST_F(TruckPages, NumberBaseRewritesAddressesAndMids) {
+  Connect();
+  Run(1000);
+  ASSERT_TRUE(WaitCell(Grid::J1939Components, 2, 0, "3"));
+  ASSERT_TRUE(WaitCell(Grid::J1587Components, 1, 0, "128"));
+  EXPECT_EQ(GridOf(Grid::J1939Components).Cell(1, 0), "0");
+
+  w_.page.HexadecimalClicked();
+  EXPECT_TRUE(w_.page.Hexadecimal().Checked());
+  EXPECT_FALSE(w_.page.Decimal().Checked());
+  ASSERT_TRUE(WaitCell(Grid::J1939Components, 2, 0, "0x3"));
+  EXPECT_EQ(GridOf(Grid::J1939Components).Cell(1, 0), "0x0");
+  EXPECT_EQ(GridOf(Grid::J1939Faults).Cell(1, 1), "0x0");
+  ASSERT_TRUE(WaitCell(Grid::J1587Components, 1, 0, "0x80"));
+  EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(1, 1), "0x80");
+
+  w_.page.DecimalClicked();
+  EXPECT_TRUE(w_.page.Decimal().Checked());
+  EXPECT_FALSE(w_.page.Hexadecimal().Checked());
+  ASSERT_TRUE(WaitCell(Grid::J1939Components, 2, 0, "3"));
+  ASSERT_TRUE(WaitCell(Grid::J1587Components, 1, 0, "128"));
+}
+
+TEST_F(TruckPages, ClearJ1939FaultsAsksEveryEcuAndEmptiesTheFaultGrid) {
+  Connect();
+  Run(1000);
+  RequestCycle();
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 1).size() == 3; }));
+  const auto components = Rows(GridOf(Grid::J1939Components), 12);
+  const std::size_t statusBefore = w_.Status().size();
+  const std::size_t tracesBefore = w_.models.Lines(Display::J1939Messages).size();
+
+  w_.window.J1939().ClearClicked();
+  Lines added = w_.Status();
+  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(statusBefore));
+  EXPECT_EQ(added, (Lines{"J1939 Fault Clear Request Sent for ECU (0).",
+                          "J1939 Fault Clear Request Sent for ECU (3)."}));
+  const Lines traces = w_.models.Lines(Display::J1939Messages);
+  EXPECT_EQ(std::count_if(traces.begin() + static_cast<std::ptrdiff_t>(tracesBefore), traces.end(),
+                          [](const std::string& t) { return t.starts_with("Tx J1939"); }),
+            3)
+      << "one global request and one per ECU";
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 1).size(), 0u);
+  EXPECT_EQ(GridOf(Grid::J1939Faults).Cell(0, 0), "A/I");
+  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kWhite, kWhite, kWhite}));
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 12), components);
+
+  // The engine's faults are still there: its next DM1 brings them and their lamps back.
+  Run(1000);
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 1).size() == 2; }));
+  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kRed, kAmber, kWhite}));
+}
+
+TEST_F(TruckPages, ClearJ1587FaultsAsksEveryMid) {
+  Connect();
+  Run(1000);
+  RequestCycle();
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Components).Cell(1, 2).empty(); }));
+  ASSERT_FALSE(GridOf(Grid::J1587Faults).Cell(1, 0).empty());
+  const std::size_t statusBefore = w_.Status().size();
+  w_.window.J1587().ClearClicked();
+  Lines added = w_.Status();
+  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(statusBefore));
+  EXPECT_EQ(added, (Lines{"J1587 Fault Clear Request Sent for ECU (128)."}));
+  EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(1, 0), "");
+  EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(0, 5), "Code/FMI Description");
+}
+
+TEST_F(TruckPages, ClearsWithoutAConnectionOnlyEmptyTheFaultGrids) {
+  Connect();
+  Run(1000);
+  ASSERT_TRUE(w_.models.WaitUntil([&] {
+    return !GridOf(Grid::J1587Faults).Cell(1, 0).empty() && Rows(GridOf(Grid::J1939Faults), 1).size() == 2;
+  }));
+  w_.page.ConnectClicked();  // Disconnect
+  ASSERT_FALSE(w_.session.IsConnected());
+  const auto j1939Parts = Rows(GridOf(Grid::J1939Components), 12);
+  const auto j1587Parts = Rows(GridOf(Grid::J1587Components), 8);
+  ASSERT_FALSE(j1587Parts.empty());
+  const Lines status = w_.Status();
+
+  w_.window.J1587().ClearClicked();
+  w_.window.J1939().ClearClicked();
+  EXPECT_EQ(w_.Status(), status);
+  EXPECT_EQ(Rows(GridOf(Grid::J1587Faults), 1).size(), 0u);
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 1).size(), 0u);
+  EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(0, 0), "A/I");
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 12), j1939Parts);
+  EXPECT_EQ(Rows(GridOf(Grid::J1587Components), 8), j1587Parts);
+  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kWhite, kWhite, kWhite}));
+}
+
+TEST_F(TruckPages, VehicleValuesInBothUnitSystemsStayAfterDisconnect) {
+  Connect();
+  Run(1000);
+  ui::CellGridModel& live = GridOf(Grid::Live);
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return !live.Cell(3, 2).empty() && !live.Cell(3, 1).empty(); }));
+  struct Expect {
+    int row, column;
+    const char* value;
+  };
+  // 1500 rpm and 90 degrees C from J1939; 1500 rpm and 194 degrees F from J1587, converted with
+  // the factor 0.556 the grids have always used.
+  const Expect expected[] = {{1, 1, "1500.00"}, {1, 4, "1500.00"}, {1, 2, "1500.00"}, {1, 5, "1500.00"},
+                             {3, 1, "90.00"},   {3, 4, "194.00"},  {3, 2, "90.07"},   {3, 5, "194.00"}};
+  for (const Expect& e : expected)
+    EXPECT_EQ(Trim(live.Cell(e.row, e.column)), e.value) << e.row << "," << e.column;
+  EXPECT_EQ(live.Cell(1, 0), "Engine Speed (61444/190)");
+  EXPECT_EQ(live.Cell(3, 3), "degrees_C");
+  EXPECT_EQ(live.Cell(3, 6), "degrees_F");
+
+  w_.page.ConnectClicked();  // Disconnect
+  for (const Expect& e : expected) EXPECT_EQ(Trim(live.Cell(e.row, e.column)), e.value);
+}
+
+}  // namespace
+}  // namespace diagui::testing
