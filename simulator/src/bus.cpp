@@ -27,7 +27,8 @@ Bus::~Bus() {
 
 std::uint64_t Bus::NowUsLocked() const {
   if (clock_.manual) return manualNowUs_;
-  const auto real = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+  const auto real =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
   return static_cast<std::uint64_t>(static_cast<double>(real.count()) * clock_.speed);
 }
 

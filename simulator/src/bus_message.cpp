@@ -26,7 +26,8 @@ BusMessage MakeJ1939(std::uint64_t timeUs, std::uint32_t pgn, std::uint8_t prior
 }
 
 std::uint32_t J1939Pgn(const BusMessage& m) {
-  return m.body[0] | (static_cast<std::uint32_t>(m.body[1]) << 8) | (static_cast<std::uint32_t>(m.body[2]) << 16);
+  return m.body[0] | (static_cast<std::uint32_t>(m.body[1]) << 8) |
+         (static_cast<std::uint32_t>(m.body[2]) << 16);
 }
 
 }  // namespace vadapter

@@ -31,7 +31,11 @@ BusMessage MakeJ1939(std::uint64_t timeUs, std::uint32_t pgn, std::uint8_t prior
                      std::uint8_t destination, const std::vector<std::uint8_t>& data);
 
 std::uint32_t J1939Pgn(const BusMessage& m);
-inline std::uint8_t J1939Source(const BusMessage& m) { return m.body[4]; }
-inline std::uint8_t J1939Destination(const BusMessage& m) { return m.body[5]; }
+inline std::uint8_t J1939Source(const BusMessage& m) {
+  return m.body[4];
+}
+inline std::uint8_t J1939Destination(const BusMessage& m) {
+  return m.body[5];
+}
 
 }  // namespace vadapter

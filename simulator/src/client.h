@@ -17,7 +17,7 @@ namespace vadapter {
 
 struct ClientSettings {
   Protocol protocol = Protocol::J1939;
-  bool appPacketizing = false;          // the client reassembles transport messages itself
+  bool appPacketizing = false;             // the client reassembles transport messages itself
   std::uint32_t timestampWeightUs = 1000;  // microseconds per time stamp count
   std::size_t queueBytes = 1 << 20;
 };

@@ -19,7 +19,9 @@ constexpr std::array<DeviceKind, 4> kKinds{{
 
 }  // namespace
 
-std::span<const DeviceKind> DeviceKinds() { return kKinds; }
+std::span<const DeviceKind> DeviceKinds() {
+  return kKinds;
+}
 
 const DeviceKind* FindDeviceKind(std::string_view name) {
   for (const DeviceKind& kind : kKinds) {
@@ -28,7 +30,9 @@ const DeviceKind* FindDeviceKind(std::string_view name) {
   return nullptr;
 }
 
-bool IsDeviceKind(std::string_view name) { return FindDeviceKind(name) != nullptr; }
+bool IsDeviceKind(std::string_view name) {
+  return FindDeviceKind(name) != nullptr;
+}
 
 std::unique_ptr<BusDevice> CreateDevice(std::string_view deviceParams, const std::string& rp1210Dir,
                                         BusClock& clock, std::string& error) {

@@ -14,8 +14,8 @@
 namespace vadapter {
 
 struct DeviceSettings {
-  std::string kind;                          // the kind's key, e.g. "truck"
-  std::string value;                         // its value, e.g. the scenario file
+  std::string kind;                            // the kind's key, e.g. "truck"
+  std::string value;                           // its value, e.g. the scenario file
   std::map<std::string, std::string> options;  // every other key (lower case) with its value
   BusClock clock;
   std::string rp1210Dir;  // folder of the vendor INI; relative file names are taken from here

@@ -77,13 +77,16 @@ short Driver::Connect(short deviceId, const char* protocolText, long rxBufferSiz
     return FailConnect(ERR_INI_FILE_NOT_IN_WIN_DIR, "vendor INI " + ini.path + " not found");
   }
   if (!DeviceListed(ini.path, deviceId)) {
-    return FailConnect(ERR_INVALID_DEVICE, "device " + std::to_string(deviceId) + " is not in Devices of the vendor INI");
+    return FailConnect(ERR_INVALID_DEVICE,
+                       "device " + std::to_string(deviceId) + " is not in Devices of the vendor INI");
   }
   Protocol protocol = Protocol::J1939;
-  const std::string_view protocolView = protocolText == nullptr ? std::string_view{} : std::string_view(protocolText);
+  const std::string_view protocolView =
+      protocolText == nullptr ? std::string_view{} : std::string_view(protocolText);
   if (const int code = ParseProtocolString(protocolView.substr(0, 200), protocol); code != NO_ERRORS) {
-    return FailConnect(static_cast<short>(code), "protocol \"" + std::string(protocolView.substr(0, 40)) +
-                                                     "\" is refused; use J1939 or J1708, e.g. J1939:Baud=500");
+    return FailConnect(static_cast<short>(code),
+                       "protocol \"" + std::string(protocolView.substr(0, 40)) +
+                           "\" is refused; use J1939 or J1708, e.g. J1939:Baud=500");
   }
   const auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.client; });
   if (free == slots_.end()) return FailConnect(ERR_CLIENT_AREA_FULL, "all 128 clients are connected");
@@ -93,7 +96,8 @@ short Driver::Connect(short deviceId, const char* protocolText, long rxBufferSiz
     std::string params;
     if (!ReadDeviceParams(ini.path, deviceId, params)) {
       buses_.erase(deviceId);
-      return FailConnect(ERR_INVALID_DEVICE, "[DeviceInformation" + std::to_string(deviceId) + "] is missing");
+      return FailConnect(ERR_INVALID_DEVICE,
+                         "[DeviceInformation" + std::to_string(deviceId) + "] is missing");
     }
     std::string error;
     BusClock clock;
@@ -150,7 +154,8 @@ short Driver::Send(short clientId, const char* message, short size) {
   m.protocol = use.client->protocol();
   if (m.protocol == Protocol::J1939) {
     if (message == nullptr || size < static_cast<short>(kJ1939HeaderSize)) {
-      return FailClient(clientId, ERR_MESSAGE_NOT_SENT, "a J1939 message needs PGN, how/priority, source and destination");
+      return FailClient(clientId, ERR_MESSAGE_NOT_SENT,
+                        "a J1939 message needs PGN, how/priority, source and destination");
     }
     if (static_cast<std::size_t>(size) > kJ1939HeaderSize + kJ1939MaxData) {
       return FailClient(clientId, ERR_MESSAGE_TOO_LONG, "J1939 messages carry at most 1785 data bytes");
@@ -206,7 +211,8 @@ short Driver::Command(short command, short clientId, const char* data, short siz
       return NO_ERRORS;
     }
     default:
-      return FailClient(clientId, ERR_COMMAND_NOT_SUPPORTED, "command " + std::to_string(command) + " is not supported");
+      return FailClient(clientId, ERR_COMMAND_NOT_SUPPORTED,
+                        "command " + std::to_string(command) + " is not supported");
   }
 }
 
@@ -272,7 +278,8 @@ short Driver::AdvanceClock(short deviceId, unsigned int milliseconds) {
     if (it == buses_.end()) return ERR_INVALID_DEVICE;
     bus = it->second;
   }
-  return bus->Advance(static_cast<std::uint64_t>(milliseconds) * 1000) ? NO_ERRORS : ERR_COMMAND_NOT_SUPPORTED;
+  return bus->Advance(static_cast<std::uint64_t>(milliseconds) * 1000) ? NO_ERRORS
+                                                                       : ERR_COMMAND_NOT_SUPPORTED;
 }
 
 }  // namespace vadapter

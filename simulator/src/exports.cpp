@@ -29,7 +29,9 @@ VADAPTER_EXPORT short RP1210_ClientConnect(RP1210_HWND, short nDeviceID, char* f
   return TheDriver().Connect(nDeviceID, fpchProtocol, lRcvBufferSize, nIsAppPacketizingIncomingMsgs);
 }
 
-VADAPTER_EXPORT short RP1210_ClientDisconnect(short nClientID) { return TheDriver().Disconnect(nClientID); }
+VADAPTER_EXPORT short RP1210_ClientDisconnect(short nClientID) {
+  return TheDriver().Disconnect(nClientID);
+}
 
 VADAPTER_EXPORT short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize, short,
                                          short) {
@@ -59,7 +61,8 @@ VADAPTER_EXPORT short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIV
   return TheDriver().DetailedVersion(nClientID, fpchAPIVersionInfo, fpchDLLVersionInfo, fpchFWVersionInfo);
 }
 
-VADAPTER_EXPORT short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize, short) {
+VADAPTER_EXPORT short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
+                                               short) {
   return TheDriver().HardwareStatus(nClientID, fpchClientInfo, nInfoSize);
 }
 

@@ -38,7 +38,8 @@ int ParseProtocolString(std::string_view text, Protocol& protocol) {
     if (key == "baud") {
       const bool j1939 = protocol == Protocol::J1939;
       bool ok = false;
-      for (std::string_view b : j1939 ? std::span<const std::string_view>(kJ1939Bauds) : kJ1708Bauds) ok |= b == value;
+      for (std::string_view b : j1939 ? std::span<const std::string_view>(kJ1939Bauds) : kJ1708Bauds)
+        ok |= b == value;
       if (!ok) return j1939 ? ERR_J1939_BAUD_SET_NONSTANDARD : ERR_J1708_BAUD_SET_NONSTANDARD;
     } else if (key == "channel") {
       if (value != "1") return ERR_INVALID_PROTOCOL;  // one channel per protocol

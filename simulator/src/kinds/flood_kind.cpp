@@ -23,8 +23,8 @@ class FloodDevice final : public BusDevice {
       const auto seq = static_cast<std::uint32_t>(sequence_);
       out.push_back(MakeJ1939(due, kFloodPgn, 6, kFloodSource, 0xFF,
                               {static_cast<std::uint8_t>(seq), static_cast<std::uint8_t>(seq >> 8),
-                               static_cast<std::uint8_t>(seq >> 16), static_cast<std::uint8_t>(seq >> 24), 0xFF,
-                               0xFF, 0xFF, 0xFF}));
+                               static_cast<std::uint8_t>(seq >> 16), static_cast<std::uint8_t>(seq >> 24),
+                               0xFF, 0xFF, 0xFF, 0xFF}));
       ++sequence_;
     }
   }
@@ -43,7 +43,8 @@ class FloodDevice final : public BusDevice {
 std::unique_ptr<BusDevice> CreateFloodDevice(const DeviceSettings& settings, std::string& error) {
   unsigned long long rate = 0;
   if (!ParseUnsigned(settings.value, kMaxRate, rate) || rate == 0) {
-    error = "DeviceParams flood=\"" + settings.value + "\" is not a rate from 1 to 1000000 messages per second";
+    error =
+        "DeviceParams flood=\"" + settings.value + "\" is not a rate from 1 to 1000000 messages per second";
     return nullptr;
   }
   return std::make_unique<FloodDevice>(rate);

@@ -86,8 +86,8 @@ class ReplayDevice final : public BusDevice {
   TransportReassembler reassembler_;
 };
 
-bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface, std::vector<LoggedFrame>& frames,
-             std::string& error) {
+bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
+             std::vector<LoggedFrame>& frames, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "replay " + shownName + " cannot be opened";
@@ -133,7 +133,8 @@ std::unique_ptr<BusDevice> CreateReplayDevice(const DeviceSettings& settings, st
   std::string iface;
   if (auto it = settings.options.find("iface"); it != settings.options.end()) iface = it->second;
   std::vector<LoggedFrame> frames;
-  if (!LoadLog(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, iface, frames, error)) return nullptr;
+  if (!LoadLog(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, iface, frames, error))
+    return nullptr;
   return std::make_unique<ReplayDevice>(std::move(frames), loop);
 }
 

@@ -6,7 +6,8 @@ namespace vadapter {
 
 std::unique_ptr<BusDevice> CreateTruckDevice(const DeviceSettings& settings, std::string& error) {
   Scenario scenario;
-  if (!LoadScenario(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, scenario, error)) return nullptr;
+  if (!LoadScenario(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, scenario, error))
+    return nullptr;
   return std::make_unique<TruckDevice>(std::move(scenario));
 }
 

@@ -16,9 +16,13 @@ constexpr double kMph = 1.609344;        // km per mile
 constexpr double kGallon = 3.785411784;  // litres per US gallon
 constexpr double kPsi = 6.894757;        // kPa per psi
 
-double Fahrenheit(double celsius) { return celsius * 9.0 / 5.0 + 32.0; }
+double Fahrenheit(double celsius) {
+  return celsius * 9.0 / 5.0 + 32.0;
+}
 
-std::vector<std::uint8_t> One(std::uint8_t pid, std::uint64_t raw) { return {pid, static_cast<std::uint8_t>(raw)}; }
+std::vector<std::uint8_t> One(std::uint8_t pid, std::uint64_t raw) {
+  return {pid, static_cast<std::uint8_t>(raw)};
+}
 std::vector<std::uint8_t> Two(std::uint8_t pid, std::uint64_t raw) {
   return {pid, static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8)};
 }
@@ -34,7 +38,9 @@ std::vector<std::uint8_t> Chars(std::uint8_t pid, const std::string& text) {
 
 }  // namespace
 
-std::span<const std::uint8_t> J1587ValuePids() { return kPids; }
+std::span<const std::uint8_t> J1587ValuePids() {
+  return kPids;
+}
 
 std::uint32_t DefaultJ1587PeriodMs(std::uint8_t pid) {
   switch (pid) {

@@ -13,6 +13,7 @@ namespace vadapter {
 std::span<const std::uint8_t> J1587ValuePids();
 std::uint32_t DefaultJ1587PeriodMs(std::uint8_t pid);
 // PID and data of `pid` at `timeS`, or nothing when it is not a value PID.
-std::optional<std::vector<std::uint8_t>> EncodeJ1587Value(std::uint8_t pid, const VehicleModel& model, double timeS);
+std::optional<std::vector<std::uint8_t>> EncodeJ1587Value(std::uint8_t pid, const VehicleModel& model,
+                                                          double timeS);
 
 }  // namespace vadapter

@@ -46,7 +46,9 @@ void PutRange(std::vector<std::uint8_t>& b, std::size_t at, const std::string& r
 
 }  // namespace
 
-std::span<const std::uint32_t> J1939ValuePgns() { return kPgns; }
+std::span<const std::uint32_t> J1939ValuePgns() {
+  return kPgns;
+}
 
 std::uint32_t DefaultJ1939PeriodMs(std::uint32_t pgn) {
   for (const PgnRate& r : kRates) {
@@ -55,7 +57,8 @@ std::uint32_t DefaultJ1939PeriodMs(std::uint32_t pgn) {
   return 1000;
 }
 
-std::optional<std::vector<std::uint8_t>> EncodeJ1939Value(std::uint32_t pgn, const VehicleModel& m, double t) {
+std::optional<std::vector<std::uint8_t>> EncodeJ1939Value(std::uint32_t pgn, const VehicleModel& m,
+                                                          double t) {
   std::vector<std::uint8_t> b(8, 0xFF);
   auto v = [&](Signal s) { return m.Value(s, t); };
   auto total = [&](Total s) { return m.TotalAt(s, t); };
@@ -80,8 +83,8 @@ std::optional<std::vector<std::uint8_t>> EncodeJ1939Value(std::uint32_t pgn, con
       break;
     case 65198: {  // AIR1
       const double supply = v(Signal::AirPressure);
-      const std::array<double, 6> pressures{supply,        supply - 20, supply - 10,
-                                            supply - 15,   supply - 120, supply - 200};
+      const std::array<double, 6> pressures{supply,      supply - 20,  supply - 10,
+                                            supply - 15, supply - 120, supply - 200};
       for (std::size_t i = 0; i < pressures.size(); ++i) PutU8(b, i, Raw(pressures[i], 8, 0, kU8));
       b[6] = 0xFC | 0x00;  // compressor not charging
       break;

@@ -66,7 +66,8 @@ struct Parser {
   }
 
   bool Once(const std::string& key) {
-    if (std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end()) return Fail(key + " is set twice");
+    if (std::find(seenKeys.begin(), seenKeys.end(), key) != seenKeys.end())
+      return Fail(key + " is set twice");
     seenKeys.push_back(key);
     return true;
   }
@@ -76,7 +77,8 @@ struct Parser {
     std::string_view inner = Trim(line.substr(1, line.size() - 2));
     const std::size_t space = inner.find_first_of(" \t");
     const std::string word = Lower(inner.substr(0, space));
-    const std::string_view arg = space == std::string_view::npos ? std::string_view{} : Trim(inner.substr(space));
+    const std::string_view arg =
+        space == std::string_view::npos ? std::string_view{} : Trim(inner.substr(space));
     seenKeys.clear();
     if (word == "vehicle" && arg.empty()) {
       section = Section::Vehicle;
@@ -109,7 +111,8 @@ struct Parser {
       section = Section::J1587;
       return true;
     }
-    return Fail("unknown section [" + std::string(inner) + "]; expected [vehicle], [j1939 ADDRESS] or [j1587 MID]");
+    return Fail("unknown section [" + std::string(inner) +
+                "]; expected [vehicle], [j1939 ADDRESS] or [j1587 MID]");
   }
 
   bool Vehicle(const std::string& key, const std::string& value) {
@@ -120,7 +123,8 @@ struct Parser {
       std::vector<std::string> parts{std::istream_iterator<std::string>(words), {}};
       SignalShape shape = v.signals[static_cast<std::size_t>(*s)];
       if (parts.empty() || parts.size() > 3) return Fail(key + " takes BASE [SWING [PERIOD]]");
-      if (!Number(parts[0], -1e6, 1e6, shape.base)) return Fail(key + " base \"" + parts[0] + "\" is not a number");
+      if (!Number(parts[0], -1e6, 1e6, shape.base))
+        return Fail(key + " base \"" + parts[0] + "\" is not a number");
       shape.swing = 0;
       if (parts.size() > 1 && !Number(parts[1], 0, 1e6, shape.swing)) {
         return Fail(key + " swing \"" + parts[1] + "\" is not a number of 0 or more");
@@ -138,7 +142,8 @@ struct Parser {
       return true;
     }
     if (key == "idle_share") {
-      if (!Number(value, 0, 1, v.idleShare)) return Fail("idle_share \"" + value + "\" is not a number from 0 to 1");
+      if (!Number(value, 0, 1, v.idleShare))
+        return Fail("idle_share \"" + value + "\" is not a number from 0 to 1");
       return true;
     }
     if (key == "requested_range" || key == "current_range") {
@@ -182,7 +187,8 @@ struct Parser {
   }
 
   // Splits "k=v k=v word" into pairs (a bare word has an empty value).
-  bool Words(const std::string& key, const std::string& value, std::vector<std::pair<std::string, std::string>>& out) {
+  bool Words(const std::string& key, const std::string& value,
+             std::vector<std::pair<std::string, std::string>>& out) {
     std::istringstream words(value);
     std::string word;
     while (words >> word) {
@@ -325,8 +331,10 @@ struct Parser {
       return std::find(pgns.begin(), pgns.end(), pgn) != pgns.end();
     };
     auto period = +[](std::uint32_t pgn) { return DefaultJ1939PeriodMs(pgn); };
-    if (key == "broadcast") return IdList<std::uint32_t>(key, value, true, 0x3FFFF, known, period, &ecu.broadcasts, nullptr);
-    if (key == "answers") return IdList<std::uint32_t>(key, value, false, 0x3FFFF, known, period, nullptr, &ecu.answers);
+    if (key == "broadcast")
+      return IdList<std::uint32_t>(key, value, true, 0x3FFFF, known, period, &ecu.broadcasts, nullptr);
+    if (key == "answers")
+      return IdList<std::uint32_t>(key, value, false, 0x3FFFF, known, period, nullptr, &ecu.answers);
     return Fail("unknown key \"" + key + "\" in [j1939]");
   }
 
@@ -344,8 +352,10 @@ struct Parser {
       return std::find(pids.begin(), pids.end(), pid) != pids.end();
     };
     auto period = +[](std::uint8_t pid) { return DefaultJ1587PeriodMs(pid); };
-    if (key == "broadcast") return IdList<std::uint8_t>(key, value, true, 255, known, period, &ecu.broadcasts, nullptr);
-    if (key == "answers") return IdList<std::uint8_t>(key, value, false, 255, known, period, nullptr, &ecu.answers);
+    if (key == "broadcast")
+      return IdList<std::uint8_t>(key, value, true, 255, known, period, &ecu.broadcasts, nullptr);
+    if (key == "answers")
+      return IdList<std::uint8_t>(key, value, false, 255, known, period, nullptr, &ecu.answers);
     return Fail("unknown key \"" + key + "\" in [j1587]");
   }
 
@@ -358,7 +368,8 @@ struct Parser {
     const std::string key = Lower(Trim(line.substr(0, eq)));
     std::string_view raw = Trim(line.substr(eq + 1));
     if (!raw.empty() && raw.front() == '"') {
-      if (raw.size() < 2 || raw.back() != '"') return Fail("quoted value of " + key + " lacks its closing quote");
+      if (raw.size() < 2 || raw.back() != '"')
+        return Fail("quoted value of " + key + " lacks its closing quote");
       raw = raw.substr(1, raw.size() - 2);
     }
     const std::string value(raw);
@@ -413,7 +424,8 @@ bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error
   return true;
 }
 
-bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario, std::string& error) {
+bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario,
+                  std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "scenario " + shownName + " cannot be opened";

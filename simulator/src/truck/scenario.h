@@ -71,6 +71,7 @@ inline constexpr std::size_t kMaxText = 200;
 // Parses scenario text; on failure returns false with "line N: reason" in `error`.
 bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error);
 // Reads and parses a file; errors name the file as `shownName`.
-bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario, std::string& error);
+bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario,
+                  std::string& error);
 
 }  // namespace vadapter

@@ -23,9 +23,13 @@ constexpr std::uint32_t kPgnSoftware = 65242;
 constexpr std::uint8_t kGlobal = 0xFF;
 constexpr std::size_t kJ1587Payload = 20;  // MID and parameters; the checksum makes 21
 
-double Seconds(std::uint64_t us) { return static_cast<double>(us) / 1e6; }
+double Seconds(std::uint64_t us) {
+  return static_cast<double>(us) / 1e6;
+}
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 // Identification fields end with '*'; a scenario may leave the last one off.
 std::vector<std::uint8_t> Starred(const std::string& text) {
@@ -45,7 +49,9 @@ std::vector<std::uint8_t> Acknowledgement(std::uint8_t control, std::uint8_t req
           static_cast<std::uint8_t>(pgn >> 16)};
 }
 
-std::uint8_t PriorityOf(std::uint32_t pgn) { return pgn == 61444 ? 3 : 6; }
+std::uint8_t PriorityOf(std::uint32_t pgn) {
+  return pgn == 61444 ? 3 : 6;
+}
 
 std::vector<std::uint8_t> CountedText(std::uint8_t pid, const std::vector<std::uint8_t>& text) {
   std::vector<std::uint8_t> unit{pid, static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255))};
@@ -147,7 +153,9 @@ void TruckDevice::Schedule() {
   }
 }
 
-std::uint64_t TruckDevice::NextDueUs() const { return due_.empty() ? kNever : due_.top().timeUs; }
+std::uint64_t TruckDevice::NextDueUs() const {
+  return due_.empty() ? kNever : due_.top().timeUs;
+}
 
 bool TruckDevice::HoldsAddress(std::uint8_t address) const {
   return std::any_of(scenario_.j1939.begin(), scenario_.j1939.end(),
@@ -200,7 +208,8 @@ void TruckDevice::Emit(const Item& item, std::uint64_t timeUs, std::vector<BusMe
   }
 }
 
-void TruckDevice::OnClientMessage(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out) {
+void TruckDevice::OnClientMessage(const BusMessage& message, std::uint64_t nowUs,
+                                  std::vector<BusMessage>& out) {
   if (message.protocol == Protocol::J1939) {
     OnJ1939(message, nowUs, out);
   } else {
@@ -249,8 +258,8 @@ std::optional<std::vector<std::uint8_t>> TruckDevice::J1939Answer(const J1939Ecu
 void TruckDevice::OnJ1939(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out) {
   if (message.body.size() < kJ1939HeaderSize + 3 || (J1939Pgn(message) & 0x3FF00) != kPgnRequest) return;
   const std::uint8_t* d = message.body.data() + kJ1939HeaderSize;
-  const std::uint32_t requested = d[0] | (static_cast<std::uint32_t>(d[1]) << 8) |
-                                  (static_cast<std::uint32_t>(d[2] & 0x03) << 16);
+  const std::uint32_t requested =
+      d[0] | (static_cast<std::uint32_t>(d[1]) << 8) | (static_cast<std::uint32_t>(d[2] & 0x03) << 16);
   const std::uint8_t requester = J1939Source(message);
   const std::uint8_t target = J1939Destination(message);
   const bool global = target == kGlobal;
@@ -259,14 +268,17 @@ void TruckDevice::OnJ1939(const BusMessage& message, std::uint64_t nowUs, std::v
     if (requested == kPgnDm3) {
       ecu.previous.clear();
       // A clear addressed to one ECU is acknowledged; a global one is not.
-      if (!global) out.push_back(MakeJ1939(nowUs, kPgnAck, 6, ecu.address, kGlobal, Acknowledgement(0, requester, requested)));
+      if (!global)
+        out.push_back(
+            MakeJ1939(nowUs, kPgnAck, 6, ecu.address, kGlobal, Acknowledgement(0, requester, requested)));
       continue;
     }
     if (auto data = J1939Answer(ecu, requested, Seconds(nowUs))) {
       const std::uint8_t to = requested == kPgnAddressClaimed || global ? kGlobal : requester;
       out.push_back(MakeJ1939(nowUs, requested, 6, ecu.address, to, *data));
     } else if (!global) {
-      out.push_back(MakeJ1939(nowUs, kPgnAck, 6, ecu.address, kGlobal, Acknowledgement(1, requester, requested)));
+      out.push_back(
+          MakeJ1939(nowUs, kPgnAck, 6, ecu.address, kGlobal, Acknowledgement(1, requester, requested)));
     }
   }
 }

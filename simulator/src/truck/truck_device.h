@@ -39,8 +39,10 @@ class TruckDevice final : public BusDevice {
   void Emit(const Item& item, std::uint64_t timeUs, std::vector<BusMessage>& out) const;
   void OnJ1939(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out);
   void OnJ1708(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out);
-  std::optional<std::vector<std::uint8_t>> J1939Answer(const J1939Ecu& ecu, std::uint32_t pgn, double timeS) const;
-  std::optional<std::vector<std::uint8_t>> J1587Answer(const J1587Ecu& ecu, std::uint8_t pid, double timeS) const;
+  std::optional<std::vector<std::uint8_t>> J1939Answer(const J1939Ecu& ecu, std::uint32_t pgn,
+                                                       double timeS) const;
+  std::optional<std::vector<std::uint8_t>> J1587Answer(const J1587Ecu& ecu, std::uint8_t pid,
+                                                       double timeS) const;
   void ClearJ1587(J1587Ecu& ecu, std::uint8_t id, std::uint8_t codeCharacter);
 
   Scenario scenario_;

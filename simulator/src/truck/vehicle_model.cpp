@@ -8,18 +8,21 @@ namespace vadapter {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Signal::Count)> kSignalKeys{
-    "engine_speed",      "wheel_speed",      "coolant_temp",    "oil_pressure",         "air_pressure",
-    "trans_oil_temp",    "trans_oil_pressure", "fuel_level",    "fuel_level_2",         "fuel_rate",
-    "fuel_economy",      "average_fuel_economy", "throttle",    "alternator_voltage",   "battery_voltage",
-    "keyswitch_voltage"};
+    "engine_speed", "wheel_speed",        "coolant_temp",       "oil_pressure",
+    "air_pressure", "trans_oil_temp",     "trans_oil_pressure", "fuel_level",
+    "fuel_level_2", "fuel_rate",          "fuel_economy",       "average_fuel_economy",
+    "throttle",     "alternator_voltage", "battery_voltage",    "keyswitch_voltage"};
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Total::Count)> kTotalKeys{
-    "vehicle_hours", "engine_hours", "idle_hours", "idle_fuel", "distance", "trip_distance", "fuel_used", "trip_fuel"};
+    "vehicle_hours", "engine_hours",  "idle_hours", "idle_fuel",
+    "distance",      "trip_distance", "fuel_used",  "trip_fuel"};
 
 constexpr double kIdleFuelRate = 2.6;  // L/h while idling
 
 // Signals do not swing in step: each starts at its own phase.
-double Phase(Signal s) { return 0.7 * static_cast<double>(s); }
+double Phase(Signal s) {
+  return 0.7 * static_cast<double>(s);
+}
 
 }  // namespace
 
@@ -48,8 +51,12 @@ VehicleSettings VehicleSettings::Defaults() {
   return v;
 }
 
-std::string_view SignalKey(Signal s) { return kSignalKeys[static_cast<std::size_t>(s)]; }
-std::string_view TotalKey(Total t) { return kTotalKeys[static_cast<std::size_t>(t)]; }
+std::string_view SignalKey(Signal s) {
+  return kSignalKeys[static_cast<std::size_t>(s)];
+}
+std::string_view TotalKey(Total t) {
+  return kTotalKeys[static_cast<std::size_t>(t)];
+}
 
 std::optional<Signal> FindSignal(std::string_view key) {
   for (std::size_t i = 0; i < kSignalKeys.size(); ++i) {

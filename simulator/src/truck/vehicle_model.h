@@ -52,7 +52,7 @@ struct SignalShape {
 struct VehicleSettings {
   std::array<SignalShape, static_cast<std::size_t>(Signal::Count)> signals{};
   std::array<double, static_cast<std::size_t>(Total::Count)> totals{};  // values at time 0
-  double idleShare = 0.2;  // share of engine time spent idling
+  double idleShare = 0.2;                                               // share of engine time spent idling
   std::string requestedRange = "D ";
   std::string currentRange = "D ";
 
