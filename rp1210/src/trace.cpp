@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -52,25 +51,15 @@ class TraceWriter {
   TraceWriter& operator=(const TraceWriter&) = delete;
   ~TraceWriter() { Flush(); }
 
-  __attribute__((format(printf, 2, 3))) void Format(const char* format, ...) {
-    Reserve(kLineRoom);
-    std::va_list args;
-    va_start(args, format);
-    const int n = std::vsnprintf(buffer_.data() + used_, buffer_.size() - used_, format, args);
-    va_end(args);
-    if (n > 0) used_ += std::min(static_cast<std::size_t>(n), buffer_.size() - used_ - 1);
+  // A header line formatted by the caller with snprintf into `line` of `size` bytes; `n` is
+  // what snprintf returned.
+  void Line(const char* line, std::size_t size, int n) {
+    if (n > 0) Append(std::string_view(line, std::min(static_cast<std::size_t>(n), size - 1)));
   }
 
   void Append(std::string_view piece) {
     Reserve(piece.size());
     for (char c : piece) buffer_[used_++] = c;
-  }
-
-  // "XX", upper-case hexadecimal.
-  void Hex(unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    buffer_[used_++] = kDigits[byte >> 4];
-    buffer_[used_++] = kDigits[byte & 0x0F];
   }
 
   // "\n\tDATA-HEX", then "[XX]" for each of `count` bytes from `first`.
@@ -93,8 +82,12 @@ class TraceWriter {
   }
 
  private:
-  static constexpr std::size_t kLineRoom = 512;  // more than any header line
-
+  // "XX", upper-case hexadecimal; room reserved by the caller.
+  void Hex(unsigned char byte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    buffer_[used_++] = kDigits[byte >> 4];
+    buffer_[used_++] = kDigits[byte & 0x0F];
+  }
   void Reserve(std::size_t n) {
     if (buffer_.size() - used_ < n) Flush();
   }
@@ -139,48 +132,60 @@ J1939Fields ReadJ1939Fields(const MessageView& m, int pgnAt, int headerSize) {
   return {m.U24LE(pgnAt), m[pgnAt + 3], m[pgnAt + 4], m[pgnAt + 5], m.DataLength(headerSize)};
 }
 
+// Room for any header line.
+constexpr std::size_t kHeaderSize = 256;
+
 }  // namespace
 
 void TraceJ1708Rx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, bool noChecksum, bool echoOn, char* text, std::size_t textSize) {
   const MessageView m(message, length);
-  TraceWriter w(primary, secondary, text, textSize);
   const int headerSize = echoOn ? 7 : 6;
   const int dataLength = m.DataLength(headerSize);
-  if (echoOn) {
-    w.Format("Rx J1708 TS=[%10d] Chan=[%2d] EB=[%d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
-             m.TimeStamp(), clientId, m[4], m[5], m[5], m[6], m[6], dataLength);
-  } else {
-    w.Format("Rx J1708 TS=[%10d] Chan=[%2d] EB=[off] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
-             m.TimeStamp(), clientId, m[4], m[4], m[5], m[5], dataLength);
-  }
+  char header[kHeaderSize];
+  const int n =
+      echoOn
+          ? std::snprintf(header, sizeof header,
+                          "Rx J1708 TS=[%10d] Chan=[%2d] EB=[%d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
+                          m.TimeStamp(), clientId, m[4], m[5], m[5], m[6], m[6], dataLength)
+          : std::snprintf(header, sizeof header,
+                          "Rx J1708 TS=[%10d] Chan=[%2d] EB=[off] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
+                          m.TimeStamp(), clientId, m[4], m[4], m[5], m[5], dataLength);
+  TraceWriter w(primary, secondary, text, textSize);
+  w.Line(header, sizeof header, n);
   J1708Data(w, m, headerSize, dataLength, noChecksum, false);
 }
 
 void TraceJ1708Tx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, bool noChecksum, char* text, std::size_t textSize) {
   const MessageView m(message, length);
-  TraceWriter w(primary, secondary, text, textSize);
   const int dataLength = m.DataLength(3);
-  w.Format("Tx J1708 Pri=[%1d] Chan=[%2d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]", m[0], clientId, m[1],
-           m[1], m[2], m[2], dataLength);
+  char header[kHeaderSize];
+  const int n = std::snprintf(header, sizeof header,
+                              "Tx J1708 Pri=[%1d] Chan=[%2d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
+                              m[0], clientId, m[1], m[1], m[2], m[2], dataLength);
+  TraceWriter w(primary, secondary, text, textSize);
+  w.Line(header, sizeof header, n);
   J1708Data(w, m, 3, dataLength, noChecksum, true);
 }
 
 void TraceJ1939Rx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, bool echoOn, char* text, std::size_t textSize) {
   const MessageView m(message, length);
-  TraceWriter w(primary, secondary, text, textSize);
   const int headerSize = echoOn ? 11 : 10;
   const J1939Fields f = ReadJ1939Fields(m, echoOn ? 5 : 4, headerSize);
   char echo[8] = "off";
   if (echoOn) std::snprintf(echo, sizeof echo, "%3d", m[4]);
-  w.Format(
-      "Rx J1939 TS=[%10d] Chan=[%2d] EB=[%s] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] PS=[%s|0x%02X|%3d] HOW=[%3s] "
-      "P=[%1d] "
-      "SRC=[%3d] DST=[%3d] DL=[%4d]",
-      m.TimeStamp(), clientId, echo, static_cast<int>(f.pgn), static_cast<unsigned>(f.pgn), f.PF(), f.PF(),
-      f.PduType(), f.PS(), f.PS(), f.Transport(), f.Priority(), f.source, f.destination, f.dataLength);
+  char header[kHeaderSize];
+  const int n = std::snprintf(header, sizeof header,
+                              "Rx J1939 TS=[%10d] Chan=[%2d] EB=[%s] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] "
+                              "PS=[%s|0x%02X|%3d] HOW=[%3s] P=[%1d] "
+                              "SRC=[%3d] DST=[%3d] DL=[%4d]",
+                              m.TimeStamp(), clientId, echo, static_cast<int>(f.pgn),
+                              static_cast<unsigned>(f.pgn), f.PF(), f.PF(), f.PduType(), f.PS(), f.PS(),
+                              f.Transport(), f.Priority(), f.source, f.destination, f.dataLength);
+  TraceWriter w(primary, secondary, text, textSize);
+  w.Line(header, sizeof header, n);
   w.DataBytes(m, headerSize, f.dataLength);
   w.Append("\n");
 }
@@ -188,13 +193,16 @@ void TraceJ1939Rx(int clientId, std::FILE* primary, std::FILE* secondary, const 
 void TraceJ1939Tx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, char* text, std::size_t textSize) {
   const MessageView m(message, length);
-  TraceWriter w(primary, secondary, text, textSize);
   const J1939Fields f = ReadJ1939Fields(m, 0, 6);
-  w.Format(
+  char header[kHeaderSize];
+  const int n = std::snprintf(
+      header, sizeof header,
       "Tx J1939 Chan=[%2d] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] PS=[%s|0x%02X|%3d] HOW=[%3s] P=[%1d] SRC=[%3d] "
       "DST=[%3d] DL=[%4d]",
       clientId, static_cast<int>(f.pgn), static_cast<unsigned>(f.pgn), f.PF(), f.PF(), f.PduType(), f.PS(),
       f.PS(), f.Transport(), f.Priority(), f.source, f.destination, f.dataLength);
+  TraceWriter w(primary, secondary, text, textSize);
+  w.Line(header, sizeof header, n);
   w.DataBytes(m, 6, f.dataLength);
   w.Append("\n");
 }
