@@ -104,7 +104,7 @@ short Driver::Connect(short deviceId, const char* protocolText, long rxBufferSiz
     std::unique_ptr<BusDevice> device = CreateDevice(params, ini.dir, clock, error);
     if (!device) {
       buses_.erase(deviceId);
-      return FailConnect(ERR_INVALID_KEY_STRING, "device " + std::to_string(deviceId) + ": " + error);
+      return FailConnect(ERR_INVALID_KEY_STRING, error);
     }
     bus = std::make_shared<Bus>(std::move(device), clock);
   }
