@@ -34,8 +34,8 @@ std::uint64_t Bus::NowUsLocked() const {
 
 void Bus::Attach(const std::shared_ptr<Client>& client) {
   std::lock_guard lock(mu_);
-  // Whatever was due before the client arrived is not its traffic.
-  ProduceUntilLocked(NowUsLocked());
+  // Whatever was due before the client arrived is not its traffic; what is due now is.
+  if (const std::uint64_t now = NowUsLocked(); now > 0) ProduceUntilLocked(now - 1);
   clients_.push_back(client);
 }
 
