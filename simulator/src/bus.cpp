@@ -6,6 +6,7 @@ namespace vadapter {
 
 namespace {
 constexpr std::size_t kBatch = 4096;
+constexpr std::size_t kBatchesPerWake = 16;
 constexpr auto kMinSleep = std::chrono::milliseconds(1);
 constexpr auto kMaxSleep = std::chrono::seconds(1);
 }  // namespace
@@ -54,12 +55,14 @@ void Bus::DeliverLocked(std::span<const BusMessage> messages, const Client* send
   for (const auto& client : clients_) client->Offer(messages, client.get() == sender, produced);
 }
 
-void Bus::ProduceUntilLocked(std::uint64_t nowUs) {
-  do {
+bool Bus::ProduceUntilLocked(std::uint64_t nowUs, std::size_t maxBatches) {
+  for (std::size_t n = 0; n < maxBatches; ++n) {
     batch_.clear();
     device_->ProduceUntil(nowUs, batch_, kBatch);
     DeliverLocked(batch_, nullptr, true);
-  } while (batch_.size() >= kBatch);
+    if (batch_.size() < kBatch) return false;
+  }
+  return true;
 }
 
 void Bus::Send(Client& sender, BusMessage message) {
@@ -104,7 +107,13 @@ void Bus::Run() {
   std::unique_lock lock(mu_);
   while (!stop_) {
     const std::uint64_t now = NowUsLocked();
-    ProduceUntilLocked(now);
+    // A producer far behind (a high speed= or rate) works in slices, letting clients in between.
+    if (ProduceUntilLocked(now, kBatchesPerWake)) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+      continue;
+    }
     const std::uint64_t next = device_->NextDueUs();
     auto sleep = std::chrono::duration_cast<std::chrono::steady_clock::duration>(kMaxSleep);
     if (next != kNever) {

@@ -53,7 +53,9 @@ class Bus {
 
  private:
   std::uint64_t NowUsLocked() const;
-  void ProduceUntilLocked(std::uint64_t nowUs);
+  // Produces and delivers what is due; true when more than `maxBatches` batches were due and
+  // some are left.
+  bool ProduceUntilLocked(std::uint64_t nowUs, std::size_t maxBatches = static_cast<std::size_t>(-1));
   void DeliverLocked(std::span<const BusMessage> messages, const Client* sender, bool produced);
   void Run();
 
