@@ -33,8 +33,15 @@ std::vector<std::uint8_t> Bytes(const std::string& text) {
 
 // Identification fields end with '*'; a scenario may leave the last one off.
 std::vector<std::uint8_t> Starred(const std::string& text) {
-  std::vector<std::uint8_t> b = Bytes(text);
-  if (b.empty() || b.back() != '*') b.push_back('*');
+  const bool addStar = text.empty() || text.back() != '*';
+  std::vector<std::uint8_t> b(text.size() + (addStar ? 1 : 0), '*');
+  std::copy(text.begin(), text.end(), b.begin());
+  return b;
+}
+
+std::vector<std::uint8_t> Prefixed(std::uint8_t first, const std::vector<std::uint8_t>& rest) {
+  std::vector<std::uint8_t> b(rest.size() + 1, first);
+  std::copy(rest.begin(), rest.end(), b.begin() + 1);
   return b;
 }
 
@@ -54,8 +61,10 @@ std::uint8_t PriorityOf(std::uint32_t pgn) {
 }
 
 std::vector<std::uint8_t> CountedText(std::uint8_t pid, const std::vector<std::uint8_t>& text) {
-  std::vector<std::uint8_t> unit{pid, static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255))};
-  unit.insert(unit.end(), text.begin(), text.begin() + unit[1]);
+  const std::size_t n = std::min<std::size_t>(text.size(), 255);
+  std::vector<std::uint8_t> unit(n + 2, pid);
+  unit[1] = static_cast<std::uint8_t>(n);
+  std::copy_n(text.begin(), n, unit.begin() + 2);
   return unit;
 }
 
@@ -231,10 +240,9 @@ std::optional<std::vector<std::uint8_t>> TruckDevice::J1939Answer(const J1939Ecu
       return Starred(ecu.ecuId);
     case kPgnSoftware: {
       if (ecu.software.empty()) return std::nullopt;
-      std::vector<std::uint8_t> fields = Starred(ecu.software);
+      const std::vector<std::uint8_t> fields = Starred(ecu.software);
       const auto count = std::count(fields.begin(), fields.end(), '*');
-      fields.insert(fields.begin(), static_cast<std::uint8_t>(std::min<long>(count, 255)));
-      return fields;
+      return Prefixed(static_cast<std::uint8_t>(std::min<long>(count, 255)), fields);
     }
     case kPgnDm1:
       return EncodeDiagnosticMessage(ecu.active);
@@ -299,9 +307,7 @@ std::optional<std::vector<std::uint8_t>> TruckDevice::J1587Answer(const J1587Ecu
       return CountedText(pid, Bytes(ecu.vin));
     case 243: {
       if (ecu.component.empty()) return std::nullopt;
-      std::vector<std::uint8_t> text = Starred(ecu.component);
-      text.insert(text.begin(), ecu.mid);
-      return CountedText(pid, text);
+      return CountedText(pid, Prefixed(ecu.mid, Starred(ecu.component)));
     }
     default:
       break;
