@@ -33,7 +33,7 @@ char* StringPool::SafeAlloc(std::size_t size) {
 std::optional<std::string_view> StringPool::Store(std::string_view text) {
   char* copy = SafeAlloc(text.size() + 1);
   if (copy == nullptr) return std::nullopt;
-  std::memcpy(copy, text.data(), text.size());
+  if (!text.empty()) std::memcpy(copy, text.data(), text.size());
   return std::string_view(copy, text.size());
 }
 
