@@ -134,8 +134,74 @@ TEST_F(OwnReader, ReportsEachMissingKeyExactly) {
       {"VendorInformation", "Name",
        "INI Warning: [] Section [VendorInformation                       ].Name                     not "
        "found.\n"},
+      {"VendorInformation", "Address1",
+       "INI Warning: [] Section [VendorInformation                       ].Address1                 not "
+       "found.\n"},
+      {"VendorInformation", "Address2",
+       "INI Warning: [] Section [VendorInformation                       ].Address2                 not "
+       "found.\n"},
+      {"VendorInformation", "City",
+       "INI Warning: [] Section [VendorInformation                       ].City                     not "
+       "found.\n"},
+      {"VendorInformation", "State",
+       "INI Warning: [] Section [VendorInformation                       ].State                    not "
+       "found.\n"},
+      {"VendorInformation", "Country",
+       "INI Warning: [] Section [VendorInformation                       ].Country                  not "
+       "found.\n"},
       {"VendorInformation", "Postal",
        "INI Warning: [] Section [VendorInformation                       ].Postal                   not "
+       "found.\n"},
+      {"VendorInformation", "Telephone",
+       "INI Warning: [] Section [VendorInformation                       ].Telephone                not "
+       "found.\n"},
+      {"VendorInformation", "Fax",
+       "INI Warning: [] Section [VendorInformation                       ].Fax                      not "
+       "found.\n"},
+      {"VendorInformation", "VendorURL",
+       "INI Warning: [] Section [VendorInformation                       ].VendorURL                not "
+       "found.\n"},
+      {"VendorInformation", "MessageString",
+       "INI Warning: [] Section [VendorInformation                       ].MessageString            not "
+       "found.\n"},
+      {"VendorInformation", "ErrorString",
+       "INI Warning: [] Section [VendorInformation                       ].ErrorString              not "
+       "found.\n"},
+      {"VendorInformation", "TimestampWeight",
+       "INI Warning: [] Section [VendorInformation                       ].TimestampWeight          not "
+       "found.\n"},
+      {"VendorInformation", "AutoDetectCapable",
+       "INI Warning: [] Section [VendorInformation                       ].AutoDetectCapable        not "
+       "found.\n"},
+      {"VendorInformation", "Version",
+       "INI Warning: [] Section [VendorInformation                       ].Version                  not "
+       "found.\n"},
+      {"VendorInformation", "RP1210",
+       "INI Warning: [] Section [VendorInformation                       ].RP1210                   not "
+       "found.\n"},
+      {"VendorInformation", "DebugLevel",
+       "INI Warning: [] Section [VendorInformation                       ].DebugLevel               not "
+       "found.\n"},
+      {"VendorInformation", "DebugFile",
+       "INI Warning: [] Section [VendorInformation                       ].DebugFile                not "
+       "found.\n"},
+      {"VendorInformation", "DebugMode",
+       "INI Warning: [] Section [VendorInformation                       ].DebugMode                not "
+       "found.\n"},
+      {"VendorInformation", "DebugFileSize",
+       "INI Warning: [] Section [VendorInformation                       ].DebugFileSize            not "
+       "found.\n"},
+      {"VendorInformation", "NumberOfRTSCTSSessions",
+       "INI Warning: [] Section [VendorInformation                       ].NumberOfRTSCTSSessions   not "
+       "found.\n"},
+      {"VendorInformation", "CANFormatsSupported",
+       "INI Warning: [] Section [VendorInformation                       ].CANFormatsSupported      not "
+       "found.\n"},
+      {"VendorInformation", "J1939FormatsSupported",
+       "INI Warning: [] Section [VendorInformation                       ].J1939FormatsSupported    not "
+       "found.\n"},
+      {"VendorInformation", "J1708FormatsSupported",
+       "INI Warning: [] Section [VendorInformation                       ].J1708FormatsSupported    not "
        "found.\n"},
       {"VendorInformation", "ISO15765FormatsSupported",
        "INI Warning: [] Section [VendorInformation                       ].ISO15765FormatsSupported not "
