@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "testsupport/temp_dir.h"
@@ -39,10 +39,12 @@ TEST(Paths, ResolveMatchesFileNameCaseButKeepsDirectoryCase) {
 TEST(VendorLibrary, PathInsideTheRp1210Directory) {
   TempDir dir;
   std::string error;
-  EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, dir.path()).value(), dir.File("so/ri121032.so"));
+  EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, dir.path()).value(),
+            dir.File("so/ri121032.so"));
   EXPECT_EQ(platform::VendorLibraryPath("Ra1210r", &error, dir.path()).value(), dir.File("so/ra1210r.so"));
   dir.Write("so/MixedCase.so", "");
-  EXPECT_EQ(platform::VendorLibraryPath("MIXEDCASE.dll", &error, dir.path()).value(), dir.File("so/MixedCase.so"));
+  EXPECT_EQ(platform::VendorLibraryPath("MIXEDCASE.dll", &error, dir.path()).value(),
+            dir.File("so/MixedCase.so"));
 }
 
 TEST(VendorLibrary, RefusesNamesThatLeaveTheDirectory) {
@@ -122,7 +124,10 @@ TEST(Processes, DocumentViewerFromEnvironment) {
   const std::string keep = saved ? saved : "";
   ::setenv("PDF_VIEWER", "/usr/bin/myviewer", 1);
   EXPECT_EQ(platform::FindDocumentViewer(), "/usr/bin/myviewer");
-  if (saved) ::setenv("PDF_VIEWER", keep.c_str(), 1); else ::unsetenv("PDF_VIEWER");
+  if (saved)
+    ::setenv("PDF_VIEWER", keep.c_str(), 1);
+  else
+    ::unsetenv("PDF_VIEWER");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <string>
-#include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "testsupport/temp_dir.h"
@@ -19,7 +19,9 @@ struct ReadCase {
   bool found;
   const char* value;
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -72,7 +74,9 @@ struct WriteCase {
   const char* value;
   const char* after;
 };
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
 
@@ -92,11 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileWrite,
     ::testing::Values(
         WriteCase{"replace_keeps_crlf_and_comments",
-                  "; head\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nProtocolParams=A,B\r\n\r\n[X]\r\nY=1\r\n",
+                  "; "
+                  "head\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nProtocolParams=A,B\r\n\r\n[X]"
+                  "\r\nY=1\r\n",
                   "ProtocolInformation100", "protocolparams", "A,B,FAST_TRANSPORT",
-                  "; head\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nProtocolParams=A,B,FAST_TRANSPORT\r\n\r\n[X]\r\nY=1\r\n"},
+                  "; "
+                  "head\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nProtocolParams=A,B,FAST_"
+                  "TRANSPORT\r\n\r\n[X]\r\nY=1\r\n"},
         WriteCase{"replace_keeps_key_spelling", "[A]\n  Key = old\n", "a", "KEY", "new", "[A]\n  Key=new\n"},
-        WriteCase{"add_key_at_section_end", "[A]\nK1=1\n\n[B]\nK=2\n", "A", "K2", "x", "[A]\nK1=1\nK2=x\n\n[B]\nK=2\n"},
+        WriteCase{"add_key_at_section_end", "[A]\nK1=1\n\n[B]\nK=2\n", "A", "K2", "x",
+                  "[A]\nK1=1\nK2=x\n\n[B]\nK=2\n"},
         WriteCase{"add_key_last_line_without_end", "[A]\nK1=1", "A", "K2", "x", "[A]\nK1=1\nK2=x"},
         WriteCase{"add_section", "[A]\nK=1", "B", "K", "2", "[A]\nK=1\n[B]\nK=2\n"},
         WriteCase{"new_file_content", "", "S", "K", "V", "[S]\nK=V\n"}),

@@ -118,8 +118,7 @@ int LastErrorCode();
 
 // Starts a program without a shell and without waiting for it. `program` is a path or a name
 // looked up in $PATH. False with errorCode when it could not be started.
-bool StartProcess(const std::string& program, const std::vector<std::string>& args,
-                  int* errorCode = nullptr);
+bool StartProcess(const std::string& program, const std::vector<std::string>& args, int* errorCode = nullptr);
 
 // The document viewer: $PDF_VIEWER when set and not empty, else "xdg-open" when found in $PATH;
 // empty when there is none.

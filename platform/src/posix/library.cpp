@@ -8,7 +8,9 @@
 
 namespace platform {
 
-DynamicLibrary::~DynamicLibrary() { Close(); }
+DynamicLibrary::~DynamicLibrary() {
+  Close();
+}
 
 DynamicLibrary::DynamicLibrary(DynamicLibrary&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)), lastError_(std::move(other.lastError_)) {}
@@ -64,7 +66,8 @@ std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::stri
                   "\" holds a path separator; only libraries of the RP1210 directory are loaded");
   }
   if (name.find("..") != std::string::npos) {
-    return refuse("library name \"" + name + "\" holds \"..\"; only libraries of the RP1210 directory are loaded");
+    return refuse("library name \"" + name +
+                  "\" holds \"..\"; only libraries of the RP1210 directory are loaded");
   }
   std::string base = name;
   if (base.size() > 4) {

@@ -16,7 +16,9 @@
 namespace platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
@@ -99,7 +101,7 @@ bool ReadWhole(const std::string& path, std::string& text) {
 // Where the wanted section and key stand in the file.
 struct Location {
   bool sectionFound = false;
-  std::size_t keyLine = SIZE_MAX;          // index of the key's line
+  std::size_t keyLine = SIZE_MAX;             // index of the key's line
   std::size_t lastEntryOfSection = SIZE_MAX;  // index of the section's last non-blank line
 };
 
@@ -180,7 +182,8 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
   const auto lines = SplitLines(text);
   const Location loc = Locate(text, lines, section, key);
   if (loc.keyLine == SIZE_MAX) return false;
-  const Parsed p = ParseLine(std::string_view(text.data() + lines[loc.keyLine].begin, lines[loc.keyLine].length));
+  const Parsed p =
+      ParseLine(std::string_view(text.data() + lines[loc.keyLine].begin, lines[loc.keyLine].length));
   value = std::string(Unquote(p.value));
   return true;
 }

@@ -36,7 +36,9 @@ std::string SystemErrorText(int errorCode) {
   return text;
 }
 
-int LastErrorCode() { return errno; }
+int LastErrorCode() {
+  return errno;
+}
 
 bool StartProcess(const std::string& program, const std::vector<std::string>& args, int* errorCode) {
   std::vector<std::string> owned;
@@ -70,7 +72,8 @@ std::string FindDocumentViewer() {
   std::size_t start = 0;
   while (start <= dirs.size()) {
     const std::size_t colon = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const std::string dir =
+        dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
     if (!dir.empty()) {
       const std::string candidate = JoinPath(dir, "xdg-open");
       if (::access(candidate.c_str(), X_OK) == 0) return "xdg-open";

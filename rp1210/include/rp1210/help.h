@@ -1,0 +1,40 @@
+#pragma once
+// Opens a program's PDF manual in the desktop's document viewer ($PDF_VIEWER, else xdg-open),
+// started without a shell and not waited for. The document is not checked: the viewer reports
+// a missing file itself.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rp1210 {
+
+enum class HelpMessageStyle {
+  // RLXOptions: the message carries the system text itself ("... System Message=[%s]").
+  Options,
+  // KVDiagnostics: a plain message; the caller shows it as "%s\n\nSystem Message=[%s]" and also
+  // appends it to its status display.
+  Diagnostics,
+};
+
+struct HelpOutcome {
+  bool opened = false;
+  std::string message;  // empty when opened
+  int systemError = 0;  // the error code behind the failure
+};
+
+// What the launcher needs of the platform; tests replace it.
+struct HelpPlatform {
+  // The viewer command, empty when there is none.
+  std::function<std::string()> findViewer;
+  // Starts `program` with `args`; false with *error set when it cannot be started.
+  std::function<bool(const std::string& program, const std::vector<std::string>& args, int* error)> start;
+  // The system's text for an error code.
+  std::function<std::string(int)> errorText;
+};
+HelpPlatform DefaultHelpPlatform();
+
+// `documentPath` is relative to the working directory, e.g. "./Help/kvdiagnostics.pdf".
+HelpOutcome OpenHelpDocument(const std::string& documentPath, HelpMessageStyle style,
+                             const HelpPlatform& platform = DefaultHelpPlatform());
+
+}  // namespace rp1210

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "rp1210/help.h"
+
+namespace {
+
+struct Started {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+rp1210::HelpPlatform FakePlatform(std::string viewer, bool startOk, std::vector<Started>* started) {
+  return {[viewer] { return viewer; },
+          [startOk, started](const std::string& program, const std::vector<std::string>& args, int* error) {
+            started->push_back({program, args});
+            if (!startOk) *error = EACCES;
+            return startOk;
+          },
+          [](int code) { return "text " + std::to_string(code); }};
+}
+
+TEST(Help, StartsTheViewerWithTheDocumentAndWithoutQuotes) {
+  std::vector<Started> started;
+  const auto outcome =
+      rp1210::OpenHelpDocument("./Help/kvdiagnostics.pdf", rp1210::HelpMessageStyle::Diagnostics,
+                               FakePlatform("\"/opt/my viewer/bin/view\"", true, &started));
+  EXPECT_TRUE(outcome.opened);
+  EXPECT_TRUE(outcome.message.empty());
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0].program, "/opt/my viewer/bin/view");
+  EXPECT_EQ(started[0].args, (std::vector<std::string>{"./Help/kvdiagnostics.pdf"}));
+
+  started.clear();
+  rp1210::OpenHelpDocument("./Help/rlxoptions.pdf", rp1210::HelpMessageStyle::Options,
+                           FakePlatform("xdg-open", true, &started));
+  EXPECT_EQ(started[0].program, "xdg-open");
+}
+
+struct FailureCase {
+  const char* name;
+  const char* viewer;
+  rp1210::HelpMessageStyle style;
+  const char* message;
+  int error;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class HelpFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(HelpFailures, ReportTheProgramsTexts) {
+  const FailureCase& c = GetParam();
+  std::vector<Started> started;
+  const auto outcome =
+      rp1210::OpenHelpDocument("./Help/rlxoptions.pdf", c.style, FakePlatform(c.viewer, false, &started));
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_EQ(outcome.message, c.message);
+  EXPECT_EQ(outcome.systemError, c.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpFailures,
+    ::testing::Values(
+        FailureCase{
+            "no_viewer_options", "", rp1210::HelpMessageStyle::Options,
+            "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help "
+            "feature.  System Message=[text 2]",
+            ENOENT},
+        FailureCase{
+            "no_viewer_diagnostics", "", rp1210::HelpMessageStyle::Diagnostics,
+            "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help "
+            "feature.",
+            ENOENT},
+        FailureCase{"start_fails_options", "viewer", rp1210::HelpMessageStyle::Options,
+                    "Adobe Acrobat reader exists, however unable to open file ./Help/rlxoptions.pdf. System "
+                    "Message=[text 13]",
+                    EACCES},
+        FailureCase{"start_fails_diagnostics", "viewer", rp1210::HelpMessageStyle::Diagnostics,
+                    "Adobe Reader exists, however there was an error launching the program.", EACCES}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "ui/qt/views.h"
+
+namespace {
+
+TEST(QtViews, TextDisplayFollowsTheModel) {
+  ui::TextDisplayModel model(50000);
+  ui::qt::ViewRefresher refresher;
+  QPlainTextEdit edit;
+  ui::qt::BindTextDisplay(&edit, model, refresher);
+  model.AppendLine("abc");
+  model.AppendLine("d\ne");
+  refresher.RefreshNow();
+  EXPECT_EQ(edit.toPlainText().toStdString(), "abc\nd\ne\n");
+  model.SetText("new");
+  refresher.RefreshNow();
+  EXPECT_EQ(edit.toPlainText().toStdString(), "new");
+}
+
+TEST(QtViews, GridRowZeroIsTheHeader) {
+  ui::CellGridModel grid(4, 2);
+  grid.SetCell(0, 0, "A/I");
+  grid.SetCell(0, 1, "ECU");
+  grid.SetColumnAlignment(1, ui::CellAlignment::Right);
+  ui::qt::ViewRefresher refresher;
+  QTableView view;
+  auto* model = ui::qt::BindCellGrid(&view, grid, refresher);
+  EXPECT_EQ(model->rowCount(), 3);
+  EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(), "ECU");
+  grid.SetCell(2, 1, "249");
+  refresher.RefreshNow();
+  EXPECT_EQ(model->data(model->index(1, 1), Qt::DisplayRole).toString().toStdString(), "249");
+  EXPECT_TRUE(model->data(model->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+}
+
+TEST(QtViews, ChoiceButtonAndCheckFollowTheirModels) {
+  ui::qt::ViewRefresher refresher;
+  ui::ChoiceListModel list;
+  list.AddString("RI121032 - RLX 6 Plus");
+  list.AddString("RA1210R - RLX 7");
+  list.SetSelected(1);
+  QComboBox combo;
+  int picked = -1;
+  ui::qt::BindChoiceList(&combo, list, refresher, [&picked](int i) { picked = i; });
+  EXPECT_EQ(combo.count(), 2);
+  EXPECT_EQ(combo.currentIndex(), 1);
+  emit combo.activated(0);
+  EXPECT_EQ(list.Selected(), 0);
+  EXPECT_EQ(picked, 0);
+
+  ui::ButtonModel button("Connect");
+  QPushButton push;
+  ui::qt::BindButton(&push, button, refresher);
+  button.SetText("Disconnect");
+  button.SetEnabled(false);
+  refresher.RefreshNow();
+  EXPECT_EQ(push.text().toStdString(), "Disconnect");
+  EXPECT_FALSE(push.isEnabled());
+
+  ui::CheckModel check("Off");
+  QCheckBox box;
+  ui::qt::BindCheck(&box, check, refresher);
+  box.click();  // the logic has not ticked the model: the box stays as the model says
+  EXPECT_FALSE(box.isChecked());
+  check.SetText("On");
+  check.SetChecked(true);
+  refresher.RefreshNow();
+  EXPECT_TRUE(box.isChecked());
+  EXPECT_EQ(box.text().toStdString(), "On");
+}
+
+}  // namespace
