@@ -1,6 +1,7 @@
 // The own-reader front end of the configuration (the diagnostics program's).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -342,7 +343,12 @@ TEST_F(OwnReader, LoadsOnceAndUnloadKeepsTheLoadedFlag) {
   EXPECT_EQ(t.Load(), 1);
   EXPECT_EQ(config.VendorCount(), 1);
 
+  // The diagnostics program unbinds on its own; unloading leaves the bound library alone.
+  std::filesystem::create_directories(t.dir.File("so"));
+  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, t.dir.File("so/ri121032.so"));
+  ASSERT_EQ(rp1210::BindApi(config.api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, t.dir.path()), 1);
   config.UnloadConfiguration();
+  EXPECT_TRUE(config.api.IsLoaded());
   EXPECT_EQ(config.VendorCount(), 0);
   EXPECT_EQ(config.Pool().LastIndex(), -1);
   EXPECT_TRUE(config.MasterDocument().Sections().empty());

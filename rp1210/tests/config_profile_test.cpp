@@ -1,6 +1,7 @@
 // The profile front end of the configuration (the link check and repair tools').
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -283,9 +284,13 @@ TEST_F(Profile, LoadingTwiceAddsTheVendorsAgainAndUnloadClearsThem) {
   EXPECT_EQ(t.Load(), 1);
   EXPECT_EQ(t.Load(), 2);
   auto& config = t.Config();
+  std::filesystem::create_directories(t.dir.File("so"));
+  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, t.dir.File("so/ri121032.so"));
+  ASSERT_EQ(rp1210::BindApi(config.api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, t.dir.path()), 1);
   config.UnloadConfiguration();
   EXPECT_EQ(config.VendorCount(), 0);
   EXPECT_FALSE(config.api.IsLoaded());
+  EXPECT_EQ(config.api.RP1210_ClientConnect, nullptr);
   EXPECT_EQ(t.Load(), 1);
 }
 

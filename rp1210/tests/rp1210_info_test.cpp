@@ -90,6 +90,27 @@ TEST_F(Rp1210Info, JsonCarriesTheSameInformation) {
   }
 }
 
+// The listing comes first, then the bind result; the binder's own messages go to standard error.
+TEST_F(Rp1210Info, BindsTheNamedImplementationAfterTheListing) {
+  std::filesystem::create_directories(dir.File("rp1210/so"));
+  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, dir.File("rp1210/so/ri121032.so"));
+  struct Case {
+    const char* name;
+    int status;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{"RI121032", 0, "bind RI121032.DLL: OK\n"}, Case{"ACMELINK", 1, "bind ACMELINK.DLL: FAILED\n"}}) {
+    SCOPED_TRACE(c.name);
+    const ToolRun run = RunTool(dir, std::string("--dir rp1210 --bind ") + c.name);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, Expected("profile.out") + c.line);
+    const std::string listingErrors = Expected("profile.err");
+    EXPECT_EQ(run.err.substr(0, listingErrors.size()), listingErrors);
+    EXPECT_EQ(run.err.size() > listingErrors.size(), c.status != 0) << run.err;
+  }
+}
+
 TEST_F(Rp1210Info, FailsWithoutVendorsAndOnUsageErrors) {
   struct Case {
     const char* args;
