@@ -141,7 +141,8 @@ TEST(StringPool, FullPoolRefusesTextsAndReportsOnce) {
   EXPECT_NE(pool.SafeAlloc(1), nullptr);
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+// Sanitizer allocators abort on such a request instead of failing it, so only plain builds run this.
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 TEST(StringPoolDeathTest, OutOfMemoryEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   StringPool pool;
