@@ -132,6 +132,11 @@ int Rp1210Config::LoadWithOwnReader() {
   for (std::string_view token : ListTokens(list)) {
     if (!std::isalnum(static_cast<unsigned char>(token.front()))) continue;
     const std::string path = UpperCaseFileName(platform::JoinPath(directory, std::string(token) + ".ini"));
+    if (!IsPlainFileName(token)) {
+      SinkMessage("\nError:  Vendor INI File  \"" + path +
+                  "\" is not a file of the RP1210 directory.\n\nProgram will ignore this vendor.");
+      continue;
+    }
     if (vendors_.size() == limits_.vendors) {
       SinkMessage("\nWarning:  Vendor INI File  \"" + path + "\" exceeds the limit of " +
                   std::to_string(limits_.vendors) +

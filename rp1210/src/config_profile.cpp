@@ -111,6 +111,11 @@ int Rp1210Config::LoadWithProfile() {
   for (std::string_view token : ListTokens(*implementations)) {
     if (!std::isalnum(static_cast<unsigned char>(token.front()))) continue;
     const std::string path = UpperCaseFileName(platform::JoinPath(directory, std::string(token) + ".ini"));
+    if (!IsPlainFileName(token)) {
+      BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
+                 "] is not a file of the RP1210 directory and will be ignored.");
+      continue;
+    }
     if (!platform::FileExists(path)) {
       // Virtual adapters are listed on machines that do not always carry their files.
       std::string name = ShortNameOfPath(path);

@@ -145,6 +145,10 @@ std::vector<std::string_view> ListTokens(std::string_view text) {
   return tokens;
 }
 
+bool IsPlainFileName(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), IsSeparator);
+}
+
 std::string UpperCaseFileName(std::string_view path) {
   std::string result(path);
   const auto separator = std::find_if(result.rbegin(), result.rend(), IsSeparator).base();

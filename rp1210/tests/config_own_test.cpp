@@ -99,6 +99,12 @@ TEST_F(OwnReader, ReportsFileLevelProblemsToTheMessageSink) {
        1,
        {"\nError:  Vendor INI File  \"" + dir +
         "/GONE.INI\" not found.\n\nProgram will ignore this vendor."}},
+      {"name_with_path",
+       "[RP1210Support]\nAPIImplementations=sub/../RI121032,RI121032\n",
+       1,
+       1,
+       {"\nError:  Vendor INI File  \"" + dir +
+        "/sub/../RI121032.INI\" is not a file of the RP1210 directory.\n\nProgram will ignore this vendor."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

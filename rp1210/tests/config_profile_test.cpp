@@ -85,12 +85,18 @@ TEST_F(Profile, CleansIdListsAndCountsRecordsOnTheValueAsRead) {
 }
 
 TEST_F(Profile, ReportsMissingVendorFilesExceptVirtualOnes) {
-  t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,GONE,RI121032,_x"));
+  t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,GONE,RI121032,_x,a\\..\\RI121032"));
   t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
   EXPECT_EQ(t.Load(), 1);
-  EXPECT_EQ(t.messages, std::vector<std::string>{"RP1210 API filename [" + t.VendorPath("GONE") +
-                                                 "] found in main RP1210 INI file [" + t.dir.path() +
-                                                 "/rp121032.ini] does not exist and will be ignored."});
+  const std::string master = t.dir.path() + "/rp121032.ini";
+  EXPECT_EQ(
+      t.messages,
+      (std::vector<std::string>{
+          "RP1210 API filename [" + t.VendorPath("GONE") + "] found in main RP1210 INI file [" + master +
+              "] does not exist and will be ignored.",
+          "RP1210 API filename [" + t.dir.path() + "/a\\..\\RI121032.INI] found in main RP1210 INI file [" +
+              master + "] is not a file of the RP1210 directory and will be ignored.",
+      }));
 }
 
 TEST_F(Profile, ReportsFileLevelProblemsInMessageBoxes) {

@@ -66,6 +66,10 @@ int DecimalValue(std::string_view text);
 // The non-empty comma-separated tokens of `text`, in order ("1,,2," gives "1", "2").
 std::vector<std::string_view> ListTokens(std::string_view text);
 
+// Whether an implementation name from APIImplementations names a file inside the RP1210
+// directory: no '/' or '\\' in it, so that no entry can send the loaders elsewhere.
+bool IsPlainFileName(std::string_view name);
+
 // `text` with its file name (the part after the last '/' or '\\') in upper case; the directory
 // part keeps its case.
 std::string UpperCaseFileName(std::string_view path);
