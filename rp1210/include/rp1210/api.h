@@ -37,7 +37,16 @@ enum class BindMode {
 
 // Loads "NAME.DLL" from the RP1210 directory (platform::VendorLibraryPath) and looks up every
 // entry point by its plain name, then by its decorated name ("_RP1210_SendMessage@20").
-// Returns 1 when every required entry point was found, 0 otherwise. Messages go to `errorStream`.
+// Returns 1 when every required entry point was found, 0 otherwise. Messages go to `errorStream`
+// (standard error when null):
+//   "Error:  LoadLibrary( NAME.DLL ) failed! \n", then the loader's reason, or why the name was
+//   refused (a path separator or ".."), on a line of its own indented by eight blanks;
+//   "Error:  Could not find procedure \"RP1210_...\" in DLL!\n" for a missing required entry;
+//   a warning for each missing optional entry (RP1210A libraries lack both).
+// A refused name loads nothing. Strict: a failed load returns at once, a missing required entry
+// stops the lookups and leaves the library loaded until the next bind or unbind. Loose: the new
+// library is loaded before the previous one is released, and every slot is looked up even after
+// a failed load, so that each missing entry point is reported once.
 int BindApi(Rp1210Api& api, const std::string& dllPath, BindMode mode = BindMode::Strict,
             std::FILE* errorStream = stderr, const std::string& rp1210Dir = platform::Rp1210Directory());
 
