@@ -9,7 +9,9 @@ std::int64_t SystemClock::NowSeconds() {
       .count();
 }
 
-void SystemClock::Sleep(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SystemClock::Sleep(std::chrono::milliseconds duration) {
+  std::this_thread::sleep_for(duration);
+}
 
 Clock& DefaultClock() {
   static SystemClock clock;

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "diag/bus_guard.h"
+#include "report.h"
 #include "rp1210/trace.h"
 
 namespace diag {
@@ -18,6 +20,13 @@ EngineContext::EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock
 
 std::FILE* EngineContext::TraceStream() const {
   return settings.console != nullptr ? settings.console : rp1210::DiscardStream();
+}
+
+void ReportLockTimeout(EngineContext& context, const BusLock& lock, const char* what) {
+  detail::AppendFormatted(context.display, Display::Status,
+                          "%s lock not obtained within %lld ms: %s skipped.",
+                          &lock == &context.j1939Lock ? "J1939" : "J1587",
+                          static_cast<long long>(context.settings.lockWait.count()), what);
 }
 
 }  // namespace diag

@@ -87,7 +87,7 @@ void DiagnosticWorkers::RequestCycle() {
     if (++c.cycleCounter > kDirectCycle) {
       c.cycleCounter = 0;
       std::vector<std::uint8_t> sources;
-      Locked(c.j1939Lock, "ECU list", [&] {
+      WithBusLock(c, c.j1939Lock, "ECU list", [&] {
         ListJ1939Sources(*c.store);
         const auto list = c.store->j1939Sources.view();
         sources.assign(list.begin(), list.end());

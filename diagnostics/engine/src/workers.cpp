@@ -97,7 +97,8 @@ void DiagnosticWorkers::RequestReadBody() {
 
 void DiagnosticWorkers::PrintBody() {
   while (!context_.stop) {
-    for (auto slept = std::chrono::milliseconds(0); slept < kPrintPeriod && !context_.stop; slept += kPrintSlice) {
+    for (auto slept = std::chrono::milliseconds(0); slept < kPrintPeriod && !context_.stop;
+         slept += kPrintSlice) {
       context_.clock.Sleep(kPrintSlice);
     }
     if (context_.stop) break;
@@ -106,7 +107,9 @@ void DiagnosticWorkers::PrintBody() {
   Finished();
 }
 
-void DiagnosticWorkers::BeginRequestRead() { lastCycle_ = context_.clock.NowSeconds(); }
+void DiagnosticWorkers::BeginRequestRead() {
+  lastCycle_ = context_.clock.NowSeconds();
+}
 
 void DiagnosticWorkers::RequestReadPass() {
   const std::int64_t now = context_.clock.NowSeconds();
@@ -118,28 +121,21 @@ void DiagnosticWorkers::RequestReadPass() {
   ReadJ1939();
 }
 
-void DiagnosticWorkers::ReportLockTimeout(const std::timed_mutex& lock, const char* what) {
-  detail::AppendFormatted(context_.display, Display::Status, "%s lock not obtained within %lld ms: %s skipped.",
-                          &lock == &context_.j1939Lock ? "J1939" : "J1587",
-                          static_cast<long long>(context_.settings.lockWait.count()), what);
-}
-
 template <typename Trace, typename Process>
-void DiagnosticWorkers::Drain(int client, Display display, std::timed_mutex& lock, Trace&& trace,
-                              Process&& process) {
+void DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, Trace&& trace, Process&& process) {
   if (client == kNoClient) return;
   std::FILE* console = context_.TraceStream();
   for (std::size_t n = 0; n < context_.settings.readBatch; ++n) {
-    const short length = context_.api.RP1210_ReadMessage(static_cast<short>(client),
-                                                          reinterpret_cast<char*>(buffer_.data()),
-                                                          static_cast<short>(buffer_.size()), 0);
+    const short length =
+        context_.api.RP1210_ReadMessage(static_cast<short>(client), reinterpret_cast<char*>(buffer_.data()),
+                                        static_cast<short>(buffer_.size()), 0);
     if (length <= 0) break;
     // A driver that claims more than the buffer holds is not believed past the buffer's end.
     const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(length), buffer_.size());
     const std::span<const std::uint8_t> message(buffer_.data(), size);
     context_.recording.WithFile([&](std::FILE* file) { trace(client, console, file, message); });
     context_.display.AppendLine(display, trace_.data());
-    Locked(lock, "message processing", [&] { process(message); });
+    WithBusLock(context_, lock, "message processing", [&] { process(message); });
   }
 }
 
@@ -148,8 +144,8 @@ void DiagnosticWorkers::ReadJ1587() {
   Drain(
       context_.j1587Client, Display::J1587Messages, context_.j1587Lock,
       [&](int client, std::FILE* console, std::FILE* file, std::span<const std::uint8_t> message) {
-        rp1210::TraceJ1708Rx(client, console, file, message.data(), static_cast<int>(message.size()), true, false,
-                             trace_.data(), trace_.size());
+        rp1210::TraceJ1708Rx(client, console, file, message.data(), static_cast<int>(message.size()), true,
+                             false, trace_.data(), trace_.size());
       },
       [&](std::span<const std::uint8_t> message) { SplitJ1587(*context_.store, out, message); });
 }
@@ -168,13 +164,13 @@ void DiagnosticWorkers::ReadJ1939() {
 void DiagnosticWorkers::PrintPass() {
   const int base = context_.numberBase;
   if (context_.j1939Client != kNoClient) {
-    Locked(context_.j1939Lock, "grid refresh", [&] {
+    WithBusLock(context_, context_.j1939Lock, "grid refresh", [&] {
       RefreshJ1939Components(*context_.store, context_.grids, base);
       RefreshJ1939Faults(*context_.store, context_.grids, base);
     });
   }
   if (context_.j1587Client != kNoClient) {
-    Locked(context_.j1587Lock, "grid refresh", [&] {
+    WithBusLock(context_, context_.j1587Lock, "grid refresh", [&] {
       RefreshJ1587Components(*context_.store, context_.grids, base);
       RefreshJ1587Faults(*context_.store, context_.grids, base);
     });

@@ -360,9 +360,13 @@ TEST_F(J1939Test, AckControlTexts) {
 }
 
 TEST_F(J1939Test, EchoByteShiftsTheLayout) {
-  Bytes message = J1939Message(65262, 0, {130});
-  message.insert(message.begin() + 4, 0x01);  // echo byte
-  ProcessJ1939(*store_, out_, message, true);
+  const Bytes plain = J1939Message(65262, 0, {130});
+  Bytes echoed(plain.size() + 1);
+  for (std::size_t i = 0, j = 0; i < plain.size(); ++i, ++j) {
+    if (i == 4) echoed[j++] = 0x01;  // echo byte
+    echoed[j] = plain[i];
+  }
+  ProcessJ1939(*store_, out_, echoed, true);
   EXPECT_EQ(sinks_.Cell(Grid::Live, 3, 1), "     90.00");
 }
 

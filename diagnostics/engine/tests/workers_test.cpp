@@ -51,7 +51,14 @@ class WorkersTest : public ::testing::Test {
 };
 
 Bytes J1939RequestBytes(std::uint32_t pgn, std::uint8_t destination) {
-  return {0x00, 0xEA, 0x00, 6, 249, destination, static_cast<std::uint8_t>(pgn), static_cast<std::uint8_t>(pgn >> 8),
+  return {0x00,
+          0xEA,
+          0x00,
+          6,
+          249,
+          destination,
+          static_cast<std::uint8_t>(pgn),
+          static_cast<std::uint8_t>(pgn >> 8),
           static_cast<std::uint8_t>(pgn >> 16)};
 }
 
@@ -147,7 +154,8 @@ TEST_F(WorkersTest, OnePassDrainsBothBusesInBatches) {
   EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), 300u);
   EXPECT_EQ(sinks_.Cell(Grid::Live, 3, 1), "     60.00");
   EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 5), "  50.00");
-  EXPECT_EQ(sinks_.Lines(Display::J1939Messages)[0].rfind("Rx J1939 TS=[  16909060] Chan=[ 1] EB=[off]", 0), 0u);
+  EXPECT_EQ(sinks_.Lines(Display::J1939Messages)[0].rfind("Rx J1939 TS=[  16909060] Chan=[ 1] EB=[off]", 0),
+            0u);
 }
 
 TEST_F(WorkersTest, ALengthBeyondTheBufferIsCutToTheBuffer) {
@@ -198,8 +206,10 @@ TEST_F(WorkersTest, PrintPassCopiesTheStoreInTheNumberBase) {
   workers_.RequestReadPass();
   context_.numberBase = 16;
   workers_.PrintPass();
-  EXPECT_EQ(sinks_.Row(Grid::J1939Components, 1, 2), (std::vector<std::string>{"0xF9", "Off Board Diagnostic-Service Tool #1"}));
-  EXPECT_EQ(sinks_.Row(Grid::J1939Faults, 1, 3), (std::vector<std::string>{"A", "0xF9", "Off Board Diagnostic-Service Tool #1"}));
+  EXPECT_EQ(sinks_.Row(Grid::J1939Components, 1, 2),
+            (std::vector<std::string>{"0xF9", "Off Board Diagnostic-Service Tool #1"}));
+  EXPECT_EQ(sinks_.Row(Grid::J1939Faults, 1, 3),
+            (std::vector<std::string>{"A", "0xF9", "Off Board Diagnostic-Service Tool #1"}));
   EXPECT_EQ(sinks_.Row(Grid::J1587Faults, 1, 4), (std::vector<std::string>{"A", "0x80", "Engine #1", "110"}));
   context_.numberBase = 10;
   workers_.PrintPass();
@@ -240,7 +250,8 @@ TEST_F(WorkersTest, RecordingFileThatCannotBeOpenedRecordsNothing) {
 }
 
 TEST_F(WorkersTest, ThreadsRunAndStopOnRequest) {
-  for (int i = 0; i < 50; ++i) driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65226, 0, {0x44, 0, 0x6E, 0, 3, 1}));
+  for (int i = 0; i < 50; ++i)
+    driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65226, 0, {0x44, 0, 0x6E, 0, 3, 1}));
   ASSERT_EQ(workers_.Start(), DiagnosticWorkers::StartResult::Started);
   // Wait (bounded) until the print thread has copied the fault into its grid row.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

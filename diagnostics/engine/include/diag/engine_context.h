@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "diag/bus_lock.h"
 #include "diag/clock.h"
 #include "diag/outputs.h"
 #include "diag/recording.h"
@@ -36,8 +37,9 @@ struct EngineSettings {
 };
 
 struct EngineContext {
-  EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock& workerClock, const rp1210::Rp1210Api& boundApi,
-                std::string recordingPath, EngineSettings engineSettings = {});
+  EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock& workerClock,
+                const rp1210::Rp1210Api& boundApi, std::string recordingPath,
+                EngineSettings engineSettings = {});
 
   DisplaySink& display;
   GridSink& grids;
@@ -46,8 +48,8 @@ struct EngineContext {
   EngineSettings settings;
 
   std::unique_ptr<DiagnosticStore> store = std::make_unique<DiagnosticStore>();
-  std::timed_mutex j1939Lock;  // the J1939 tables of the store and the J1939 grids
-  std::timed_mutex j1587Lock;  // the J1587 tables of the store and the J1587 grids
+  BusLock j1939Lock;  // the J1939 tables of the store and the J1939 grids
+  BusLock j1587Lock;  // the J1587 tables of the store and the J1587 grids
 
   std::atomic<int> j1939Client{kNoClient};
   std::atomic<int> j1587Client{kNoClient};

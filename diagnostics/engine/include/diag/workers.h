@@ -19,6 +19,8 @@
 #include <mutex>
 #include <thread>
 
+#include "diag/bus_guard.h"
+#include "diag/bus_lock.h"
 #include "diag/engine_context.h"
 
 namespace diag {
@@ -53,21 +55,9 @@ class DiagnosticWorkers {
   void RequestReadBody();
   void PrintBody();
   void Finished();
-  // Runs `work` under the lock; reports on the status display when the lock was not obtained.
-  template <typename Work>
-  bool Locked(std::timed_mutex& lock, const char* what, Work&& work) {
-    if (!lock.try_lock_for(context_.settings.lockWait)) {
-      ReportLockTimeout(lock, what);
-      return false;
-    }
-    std::lock_guard guard(lock, std::adopt_lock);
-    work();
-    return true;
-  }
-  void ReportLockTimeout(const std::timed_mutex& lock, const char* what);
   // Reads, traces and processes the messages waiting on one bus (at most one batch).
   template <typename Trace, typename Process>
-  void Drain(int client, Display display, std::timed_mutex& lock, Trace&& trace, Process&& process);
+  void Drain(int client, Display display, BusLock& lock, Trace&& trace, Process&& process);
 
   EngineContext& context_;
   std::int64_t lastCycle_ = 0;
