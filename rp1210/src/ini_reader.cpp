@@ -1,0 +1,107 @@
+#include "rp1210/ini_reader.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <limits>
+
+#include "platform/platform.h"
+
+namespace rp1210 {
+namespace {
+
+bool IsSpace(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+bool IsLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+constexpr std::size_t kNoSection = static_cast<std::size_t>(-1);
+
+// Adds one line to the document; `current` is the index of the section that entries go to.
+void AddLine(std::string_view line, StringPool& pool, std::vector<IniSection>& sections,
+             std::size_t& current) {
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty()) return;
+  const char first = line.front();
+  if (first == ';' || first == '#' || first == '\'') return;
+  if (first == '[') {
+    std::string_view name = line.substr(1);
+    name = name.substr(0, name.find(']'));
+    const auto stored = pool.Store(name);
+    if (!stored) {
+      current = kNoSection;  // its entries must not land in the section before
+      return;
+    }
+    sections.push_back(IniSection{*stored, {}});
+    current = sections.size() - 1;
+    return;
+  }
+  if (!IsLetter(first) || current == kNoSection) return;
+  const auto equals = line.find('=');
+  const std::string_view key = Trim(line.substr(0, equals));
+  const std::string_view value =
+      equals == std::string_view::npos ? std::string_view() : Trim(line.substr(equals + 1));
+  const auto storedKey = pool.Store(key);
+  if (!storedKey) return;
+  const auto storedValue = pool.Store(value);
+  if (!storedValue) return;
+  sections[current].entries.push_back(IniEntry{*storedKey, *storedValue});
+}
+
+}  // namespace
+
+void IniDocument::Parse(std::istream& in, StringPool& pool) {
+  sections_.clear();
+  std::size_t current = kNoSection;
+  char line[kMaxLineLength + 1];
+  while (true) {
+    in.getline(line, sizeof line);
+    const bool cut = in.fail() && !in.eof() && in.gcount() == static_cast<std::streamsize>(kMaxLineLength);
+    if (in.gcount() == 0 && !in.good()) break;
+    // A NUL ends the text of a line, as it would for any C string reader of these files.
+    AddLine(std::string_view(line, ::strnlen(line, sizeof line)), pool, sections_, current);
+    if (cut) {
+      // The rest of an over-long line is dropped rather than read as a line of its own.
+      in.clear();
+      in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    } else if (!in.good()) {
+      break;
+    }
+  }
+}
+
+bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
+  sections_.clear();
+  if (!platform::FileExists(path)) return false;  // a directory opens, but is no INI file
+  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  if (!in) return false;
+  Parse(in, pool);
+  return true;
+}
+
+std::optional<std::string_view> IniDocument::Lookup(std::string_view section, std::string_view key) const {
+  for (const IniSection& s : sections_) {
+    if (!EqualNoCase(s.name, section)) continue;
+    for (const IniEntry& e : s.entries) {
+      if (EqualNoCase(e.key, key)) return e.value;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace rp1210
