@@ -1,0 +1,71 @@
+#pragma once
+// The state the window thread shares with the two workers while connected: the bound entry
+// points, the client ids, the store with its two locks, the settings, the stop flag and the
+// request cycle counter. It lives as long as the program's session, so the cycle counter is not
+// reset by a reconnect.
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "diag/bus_lock.h"
+#include "diag/clock.h"
+#include "diag/outputs.h"
+#include "diag/recording.h"
+#include "diag/sinks.h"
+#include "diag/store.h"
+#include "rp1210/api.h"
+
+namespace diag {
+
+inline constexpr int kNoClient = -1;
+inline constexpr std::uint8_t kToolSourceAddress = 249;
+inline constexpr std::uint8_t kToolMid = 172;
+inline constexpr std::size_t kReadBufferSize = 1796;
+inline constexpr std::chrono::milliseconds kLockWait{10000};
+// Messages read from one bus before the other gets its turn; a pass drains both buses.
+inline constexpr std::size_t kDefaultReadBatch = 256;
+
+struct EngineSettings {
+  std::FILE* console = nullptr;  // traces and console lines; null: none at all
+  std::chrono::milliseconds lockWait = kLockWait;
+  std::size_t readBatch = kDefaultReadBatch;
+};
+
+struct EngineContext {
+  EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock& workerClock,
+                const rp1210::Rp1210Api& boundApi, std::string recordingPath,
+                EngineSettings engineSettings = {});
+
+  DisplaySink& display;
+  GridSink& grids;
+  Clock& clock;
+  const rp1210::Rp1210Api& api;
+  EngineSettings settings;
+
+  std::unique_ptr<DiagnosticStore> store = std::make_unique<DiagnosticStore>();
+  BusLock j1939Lock;  // the J1939 tables of the store and the J1939 grids
+  BusLock j1587Lock;  // the J1587 tables of the store and the J1587 grids
+
+  std::atomic<int> j1939Client{kNoClient};
+  std::atomic<int> j1587Client{kNoClient};
+  std::atomic<bool> stop{false};
+  std::atomic<int> numberBase{10};
+  Recording recording;
+
+  std::uint16_t cycleCounter = 0;  // written by the request/read thread only
+  std::uint8_t toolSourceAddress = kToolSourceAddress;
+  std::uint8_t toolMid = kToolMid;
+
+  // The processors' outputs (console lines only when there is a console).
+  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console}; }
+  // The primary stream for the trace formatters and senders, which take null for standard
+  // output: the console, or a stream that swallows everything.
+  std::FILE* TraceStream() const;
+};
+
+}  // namespace diag

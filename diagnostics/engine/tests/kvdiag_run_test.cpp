@@ -1,0 +1,127 @@
+// Whole kvdiag runs against the virtual adapter.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "engine_test_support.h"
+#include "kvdiag_run.h"
+#include "sim_directory.h"
+#include "testsupport/temp_dir.h"
+
+namespace kvdiag {
+namespace {
+
+// Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
+// run of 15 seconds takes as long as the work in it.
+class KvdiagRun : public ::testing::Test {
+ protected:
+  KvdiagRun()
+      : sim_({{150, "truck=demo-truck.scn;clock=manual"},
+              {151, "silent=1"},
+              {152, "replay=j1939-vin-sample.candump.log;clock=manual"}}) {
+    std::filesystem::copy_file(KV_REPLAY_CAPTURE, sim_.File("j1939-vin-sample.candump.log"));
+  }
+
+  struct Result {
+    int status;
+    std::string out;
+    std::string err;
+  };
+  Result Run(Options options, short device) {
+    diag::testing::DeviceClock clock(sim_.path(), device);
+    diag::testing::ConsoleCapture out;
+    diag::testing::ConsoleCapture err;
+    std::atomic<bool> interrupted{false};
+    options.dir = sim_.path();
+    const int status = RunKvdiag(options, RunStreams{out.stream(), err.stream()}, clock, interrupted);
+    return {status, out.Text(), err.Text()};
+  }
+
+  diag::testing::SimDirectory sim_;
+};
+
+TEST_F(KvdiagRun, TruckFaultsIdentificationAndValues) {
+  Options options;
+  options.seconds = 15;
+  options.json = true;
+  options.record = sim_.File("record.txt");
+  const Result result = Run(options, 150);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err.rfind("[RP1210_ClientConnect (Device=150, Protocol=J1708)] - Connect SUCCESS.\n"
+                             "[RP1210_ClientConnect (Device=150, Protocol=J1939)] - Connect SUCCESS.\n",
+                             0),
+            0u)
+      << result.err;
+  EXPECT_NE(result.err.find("J1939 Client Disconnected...\nJ1708 Client Disconnected...\n"),
+            std::string::npos);
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+  const auto& faults = json["j1939_faults"];
+  ASSERT_GE(faults.size(), 7u);
+  EXPECT_EQ(faults[1][0], "A");
+  EXPECT_EQ(faults[1][3], "110");
+  EXPECT_EQ(faults[1][6],
+            "Engine Coolant Temperature/Data Valid But Above Normal Operational Range - Most Severe Level");
+  EXPECT_EQ(faults[1][9], "1");  // amber warning lamp
+  EXPECT_EQ(json["j1939_components"][1][2], "1TWDG4RX0PN150001*");
+  EXPECT_EQ(json["j1587_components"][1][2], "1TWDG4RX0PN150001");
+  EXPECT_GE(json["j1587_faults"].size(), 6u);
+  for (const char* grid : {"totals", "live"}) {
+    for (int column : {1, 2, 4, 5}) EXPECT_NE(json[grid][1][column], "") << grid << " " << column;
+  }
+  const std::string recorded = testsupport::TempDir::Read(options.record);
+  EXPECT_EQ(recorded.rfind("Rx J", 0), 0u);
+}
+
+TEST_F(KvdiagRun, ReplayReproducesTheCapture) {
+  Options options;
+  options.seconds = 15;
+  options.device = "152";
+  options.json = true;
+  const Result result = Run(options, 152);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const nlohmann::json json = nlohmann::json::parse(result.out);
+
+  // Every source address of the capture's first 15 seconds, and no other, is listed.
+  std::ifstream capture(KV_REPLAY_CAPTURE);
+  std::set<std::string> expected;
+  std::string line;
+  double start = -1;
+  while (std::getline(capture, line)) {
+    const double time = std::stod(line.substr(1));
+    if (start < 0) start = time;
+    if (time - start > 14) break;
+    const std::size_t hash = line.find('#');
+    expected.insert(std::to_string(std::stoi(line.substr(hash - 2, 2), nullptr, 16)));
+  }
+  std::set<std::string> listed;
+  const auto& components = json["j1939_components"];
+  for (std::size_t row = 1; row < components.size(); ++row) listed.insert(components[row][0]);
+  EXPECT_EQ(listed, expected);
+  // ET1 of the engine: coolant 0x7E - 40 = 86 degrees C; engine hours 0x1120 x 0.05.
+  EXPECT_EQ(json["live"][3][1], "     86.00");
+  EXPECT_EQ(json["live"][3][4], "    186.80");
+  EXPECT_EQ(json["totals"][2][1], " 219.20");
+}
+
+TEST_F(KvdiagRun, NoConnectionIsStatusOne) {
+  Options options;
+  options.seconds = 1;
+  options.device = "999";
+  const Result refused = Run(options, 150);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.\n");
+  EXPECT_EQ(refused.out, "");
+
+  options.vendor = "OTHER";
+  const Result unknown = Run(options, 150);
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "kvdiag: vendor OTHER is not offered (offered: RI121032, RA1210R)\n");
+}
+
+}  // namespace
+}  // namespace kvdiag

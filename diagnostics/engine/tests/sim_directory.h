@@ -1,0 +1,158 @@
+#pragma once
+// A temporary RP1210 directory in which the virtual adapter is installed under the names the
+// diagnostics program offers, with a vendor file written by the test, and a clock that moves a
+// manual-clock device of that driver exactly as far as the workers sleep.
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "diag/clock.h"
+#include "platform/platform.h"
+#include "testsupport/temp_dir.h"
+#include "virtual_adapter/virtual_adapter.h"
+
+namespace diag::testing {
+
+struct SimVendor {
+  std::string name;        // implementation name, e.g. "RI121032"
+  bool withDriver = true;  // so/<name>.so present
+  bool withIni = true;     // <NAME>.INI present
+};
+
+class SimDirectory {
+ public:
+  // `devices`: device id -> DeviceParams; every vendor gets the same devices.
+  SimDirectory(const std::map<int, std::string>& devices,
+               const std::vector<SimVendor>& vendors = {{"RI121032"}, {"RA1210R"}},
+               const std::string& listed = "RI121032,RA1210R") {
+    dir_.Write("rp121032.ini", "[RP1210Support]\r\nAPIImplementations=" + listed + "\r\n");
+    std::filesystem::create_directories(dir_.File("so"));
+    for (const SimVendor& vendor : vendors) {
+      if (vendor.withIni) dir_.Write(vendor.name + ".INI", VendorIni(vendor.name, devices));
+      if (vendor.withDriver) {
+        std::string lower = vendor.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(KV_VIRTUAL_ADAPTER, dir_.File("so/" + lower + ".so"));
+      }
+    }
+    std::filesystem::copy_file(KV_DEMO_SCENARIO, dir_.File("demo-truck.scn"));
+  }
+
+  const std::string& path() const { return dir_.path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+ private:
+  static std::string VendorIni(const std::string& name, const std::map<int, std::string>& devices) {
+    std::string ids;
+    std::string sections;
+    for (const auto& [id, params] : devices) {
+      ids += (ids.empty() ? "" : ",") + std::to_string(id);
+      sections += "\r\n[DeviceInformation" + std::to_string(id) + "]\r\nDeviceID=" + std::to_string(id) +
+                  "\r\nDeviceDescription=" + name + " device " + std::to_string(id) +
+                  ", USB\r\nDeviceName=" + name + "\r\nDeviceParams=" + params + "\r\n";
+    }
+    std::string information = "Name=Tarnwell Group " + name + "\r\n";
+    for (const char* key : {"Address1",
+                            "Address2",
+                            "City",
+                            "State",
+                            "Country",
+                            "Postal",
+                            "Telephone",
+                            "Fax",
+                            "VendorURL",
+                            "MessageString",
+                            "ErrorString",
+                            "AutoDetectCapable",
+                            "Version",
+                            "RP1210",
+                            "DebugLevel",
+                            "DebugFile",
+                            "DebugMode",
+                            "DebugFileSize",
+                            "NumberOfRTSCTSSessions",
+                            "CANFormatsSupported",
+                            "J1939FormatsSupported",
+                            "J1708FormatsSupported",
+                            "ISO15765FormatsSupported"}) {
+      information += std::string(key) + "=1\r\n";
+    }
+    return "; vendor file of the virtual adapter\r\n[VendorInformation]\r\n" + information +
+           "TimestampWeight=1000\r\nDevices=" + ids + "\r\nProtocols=100,101\r\n" + sections +
+           "\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nProtocolDescription=SAE J1939 "
+           "Protocol\r\n"
+           "ProtocolParams=1\r\nProtocolSpeed=Auto\r\nDevices=" +
+           ids +
+           "\r\n\r\n[ProtocolInformation101]\r\nProtocolString=J1708\r\nProtocolDescription=SAE J1708 "
+           "Protocol\r\n"
+           "ProtocolParams=1\r\nProtocolSpeed=Auto\r\nDevices=" +
+           ids + "\r\n";
+  }
+
+  testsupport::TempDir dir_;
+};
+
+// Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
+// step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
+// print thread's, the front end's waits, the pause after a clear request) wait until the time
+// has reached their end, so every part sees the same simulated seconds pass; when nothing moves
+// the time (no workers running) a longer sleep moves it itself after a short real wait.
+class DeviceClock final : public Clock {
+ public:
+  DeviceClock(const std::string& rp1210Dir, short device) : device_(device) {
+    if (library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"))) {
+      advance_ =
+          reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
+    }
+  }
+  std::int64_t NowSeconds() override {
+    std::lock_guard lock(mutex_);
+    return milliseconds_ / 1000;
+  }
+  void Sleep(std::chrono::milliseconds duration) override {
+    if (duration.count() <= 1) {
+      Move(duration.count());
+      std::this_thread::yield();
+      return;
+    }
+    std::unique_lock lock(mutex_);
+    const std::int64_t end = milliseconds_ + duration.count();
+    if (!moved_.wait_for(lock, std::chrono::seconds(2), [&] { return milliseconds_ >= end; })) {
+      const std::int64_t step = end - milliseconds_;
+      lock.unlock();
+      Move(step);
+    }
+  }
+  std::int64_t Milliseconds() const {
+    std::lock_guard lock(mutex_);
+    return milliseconds_;
+  }
+  bool Ready() const { return advance_ != nullptr; }
+
+ private:
+  void Move(std::int64_t step) {
+    if (step <= 0) return;
+    // No client on the device yet (or any more): the driver has nothing to move.
+    if (advance_ != nullptr) advance_(device_, static_cast<unsigned>(step));
+    {
+      std::lock_guard lock(mutex_);
+      milliseconds_ += step;
+    }
+    moved_.notify_all();
+  }
+
+  short device_;
+  platform::DynamicLibrary library_;
+  fxVirtualAdapter_AdvanceClock advance_ = nullptr;
+  mutable std::mutex mutex_;
+  std::condition_variable moved_;
+  std::int64_t milliseconds_ = 0;
+};
+
+}  // namespace diag::testing

@@ -1,0 +1,35 @@
+// kvdiag: the diagnostics program on the console. Connects to the J1708 and J1939 buses of the
+// adapter the window would choose, runs the request schedule, and prints the faults, the ECUs'
+// identification and the vehicle values it collected.
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "diag/clock.h"
+#include "kvdiag_options.h"
+#include "kvdiag_run.h"
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+extern "C" void OnSignal(int) {
+  interrupted = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  kvdiag::Options options;
+  std::string error;
+  if (!kvdiag::ParseOptions(args, options, error)) {
+    std::fprintf(stderr, "kvdiag: %s\n%s", error.c_str(), kvdiag::kUsage);
+    return 2;
+  }
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+  return kvdiag::RunKvdiag(options, kvdiag::RunStreams{}, diag::DefaultClock(), interrupted);
+}

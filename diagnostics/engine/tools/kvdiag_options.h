@@ -1,0 +1,27 @@
+#pragma once
+// Command line of kvdiag:
+//   kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--json] [--quiet]
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kvdiag {
+
+struct Options {
+  std::string dir;                  // RP1210 directory; empty: the platform's
+  std::string vendor = "RI121032";  // implementation name of the vendor entry to connect with
+  std::string device;               // device id; empty: the entry the window would select
+  std::optional<long> seconds;      // run time; none: until SIGINT or SIGTERM
+  std::string record;               // recording file; empty: no recording
+  bool json = false;                // the grids as one JSON object instead of text tables
+  bool quiet = false;               // no traces on standard output
+};
+
+inline constexpr const char* kUsage =
+    "usage: kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--json] "
+    "[--quiet]\n";
+
+// Parses the arguments after the program name. False with `error` set on a usage error.
+bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
+
+}  // namespace kvdiag
