@@ -209,12 +209,13 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
     case DiagnosticWorkers::StartResult::Started:
       return ConnectResult::Connected;
     case DiagnosticWorkers::StartResult::RequestReadFailed:
-      Status("Create Request/Read Thread failed.");
+      startFailure_ = "Create Request/Read Thread failed.";
       break;
     case DiagnosticWorkers::StartResult::PrintFailed:
-      Status("Create Print Thread failed.");
+      startFailure_ = "Create Print Thread failed.";
       break;
   }
+  Status(startFailure_);
   StopWorkers(false);
   return ConnectResult::ThreadStartFailed;
 }
@@ -328,6 +329,15 @@ void DiagnosticSession::SetRecording(bool on) {
   } else {
     context_->recording.SwitchOff();
   }
+}
+
+DiagnosticSession::LampFlags DiagnosticSession::CurrentLampFlags() {
+  EngineContext& c = *context_;
+  if (c.j1939Lock.try_lock()) {
+    std::lock_guard guard(c.j1939Lock, std::adopt_lock);
+    lamps_ = {c.store->stopLampFlag != 0, c.store->warningLampFlag != 0, c.store->milLampFlag != 0};
+  }
+  return lamps_;
 }
 
 void DiagnosticSession::RefreshGrids() {

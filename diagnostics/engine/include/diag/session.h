@@ -91,6 +91,9 @@ class DiagnosticSession {
   // starts the workers.
   ConnectResult Connect(std::string_view vendorEntry, std::string_view deviceEntry);
   bool IsConnected() const { return connected_; }
+  // The status line of the last Connect that ended in ThreadStartFailed, for the message box the
+  // window shows before the program ends.
+  const std::string& StartFailure() const { return startFailure_; }
   // Stops the workers (at most the stop wait, reported when they overrun it), disconnects J1939
   // then J1708 and unloads the driver.
   void Disconnect();
@@ -129,6 +132,16 @@ class DiagnosticSession {
                        [&] { inspect(std::as_const(*context_->store)); });
   }
 
+  struct LampFlags {
+    bool stop = false;
+    bool warning = false;
+    bool mil = false;
+  };
+  // The store's three lamp flags for indicators repainted on a timer: read under the J1939 lock
+  // when it is free at once, else the flags read last time, so the window thread never waits for
+  // a worker.
+  LampFlags CurrentLampFlags();
+
   int J1708Client() const { return context_->j1587Client; }
   int J1939Client() const { return context_->j1939Client; }
   const std::string& VendorLibraryName() const { return vendorLibrary_; }
@@ -147,6 +160,8 @@ class DiagnosticSession {
   std::unique_ptr<DiagnosticWorkers> workers_;
   std::vector<std::string> vendorEntries_;
   std::string vendorLibrary_ = "RI121032.DLL";
+  std::string startFailure_;
+  LampFlags lamps_;
   bool connected_ = false;
   bool exited_ = false;
 };
