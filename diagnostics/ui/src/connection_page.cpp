@@ -54,7 +54,7 @@ void ConnectionPage::ConnectClicked() {
       connect_.SetText(kDisconnect);
       break;
     case diag::DiagnosticSession::ConnectResult::ThreadStartFailed:
-      prompts_.ShowMessage(kWindowTitle, session_.LastError());
+      prompts_.ShowMessage(kWindowTitle, session_.StartFailure());
       if (endProgram_) endProgram_(kThreadStartExitCode);
       break;
     default:

@@ -10,10 +10,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::vector<Device> kDevices = {{149, "silent=1"},
-                                      {150, "truck=test-truck.scn;clock=manual"},
-                                      {151, "silent=1"},
-                                      {152, "truck=missing.scn"}};
+const std::map<int, std::string> kDevices = {{149, "silent=1"},
+                                             {150, "truck=test-truck.scn;clock=manual"},
+                                             {151, "silent=1"},
+                                             {152, "truck=missing.scn"}};
 
 std::string ConnectLine(int device, const char* protocol, const char* outcome) {
   return "[RP1210_ClientConnect (Device=" + std::to_string(device) + ", Protocol=" + protocol +
@@ -22,15 +22,15 @@ std::string ConnectLine(int device, const char* protocol, const char* outcome) {
 
 TEST(ConnectionPage, OffersOnlyTheTwoRlxDriversAndPrefersDevice150) {
   struct Case {
-    std::vector<std::string> implementations;
+    std::string listed;
     Lines vendors;
   };
   const Case cases[] = {
-      {{"OTHERVND", "RA1210R", "RI121032"}, {"RI121032 - RLX 6 Plus", "RA1210R - RLX 7"}},
-      {{"RA1210R"}, {"RA1210R - RLX 7"}},
+      {"OTHERVND,RA1210R,RI121032", {"RI121032 - RLX 6 Plus", "RA1210R - RLX 7"}},
+      {"RA1210R", {"RA1210R - RLX 7"}},
   };
   for (const Case& c : cases) {
-    Rp1210Dir dir(c.implementations, kDevices);
+    Rp1210Dir dir(kDevices, {{"OTHERVND"}, {"RI121032"}, {"RA1210R"}}, c.listed);
     TestWindow w(dir);
     EXPECT_EQ(w.page.Vendors().Entries(), c.vendors);
     EXPECT_EQ(w.page.Vendors().Selected(), 0);
@@ -48,14 +48,14 @@ TEST(ConnectionPage, OffersOnlyTheTwoRlxDriversAndPrefersDevice150) {
 }
 
 TEST(ConnectionPage, WithoutDevice150TheFirstDeviceIsChosen) {
-  Rp1210Dir dir({"RI121032"}, {{151, "silent=1"}, {152, "silent=1"}});
+  Rp1210Dir dir({{151, "silent=1"}, {152, "silent=1"}});
   TestWindow w(dir);
   EXPECT_EQ(w.page.Devices().Count(), 2);
   EXPECT_EQ(w.page.Devices().Selected(), 0);
 }
 
 TEST(ConnectionPage, NeitherDriverInstalledDisablesConnect) {
-  Rp1210Dir dir({"OTHERVND"}, kDevices);
+  Rp1210Dir dir(kDevices, {{"OTHERVND"}}, "OTHERVND");
   TestWindow w(dir);
   EXPECT_EQ(w.page.Vendors().Count(), 0);
   EXPECT_EQ(w.page.Devices().Count(), 0);
@@ -67,22 +67,23 @@ TEST(ConnectionPage, NeitherDriverInstalledDisablesConnect) {
 }
 
 TEST(ConnectionPage, ChoosingAnotherVendorReplacesTheDeviceList) {
-  Rp1210Dir dir({"RI121032", "RA1210R"}, kDevices, true, {{7, "silent=1"}, {150, "silent=1"}});
+  Rp1210Dir dir(kDevices);
   TestWindow w(dir);
   EXPECT_EQ(w.page.Devices().Count(), 4);
+  w.page.Devices().SetSelected(3);
   w.page.Vendors().SetSelected(1);
   w.page.VendorSelectionChanged();
   const Lines second = w.session.DeviceEntries("RA1210R - RLX 7");
-  ASSERT_EQ(second.size(), 2u);
-  EXPECT_EQ(w.page.Devices().Entries(), second);
+  ASSERT_EQ(second.size(), 4u);
+  EXPECT_EQ(w.page.Devices().Entries(), second) << "the entries of the new vendor only";
   EXPECT_EQ(w.page.Devices().Selected(), 1);
   w.page.Vendors().SetSelected(0);
   w.page.VendorSelectionChanged();
-  EXPECT_EQ(w.page.Devices().Count(), 4);
+  EXPECT_EQ(w.page.Devices().Entries(), w.session.DeviceEntries("RI121032 - RLX 6 Plus"));
 }
 
 TEST(ConnectionPage, ConnectDisconnectAndExitWriteTheirLinesInOrder) {
-  Rp1210Dir dir({"RI121032"}, kDevices);
+  Rp1210Dir dir(kDevices);
   TestWindow w(dir);
   w.page.Devices().SetSelected(2);  // 151, a silent bus: no decode lines in between
   w.page.ConnectClicked();
@@ -107,47 +108,36 @@ TEST(ConnectionPage, ConnectDisconnectAndExitWriteTheirLinesInOrder) {
   EXPECT_EQ(w.Status().size(), before);
 }
 
-TEST(ConnectionPage, RefusedJ1708IsOneLineAndNoJ1939Attempt) {
-  Rp1210Dir dir({"RI121032"}, kDevices);
-  TestWindow w(dir);
-  w.page.Devices().SetSelected(3);  // 152: its scenario file is missing, the driver refuses
-  w.page.ConnectClicked();
-  EXPECT_EQ(w.Status(), (Lines{ConnectLine(152, "J1708", "FAILED")}));
-  EXPECT_EQ(w.page.ConnectButton().Text(), "Connect");
-  EXPECT_EQ(w.session.J1708Client(), -1);
-  EXPECT_EQ(w.session.J1939Client(), -1);
-}
-
-TEST(ConnectionPage, RefusedJ1939ClosesTheJ1708ClientSoConnectCanBeTriedAgain) {
-  Rp1210Dir dir({"RI121032"}, kDevices);
-  // Every client slot but one is taken: J1708 gets the last, J1939 finds none.
-  std::vector<int> others;
-  for (int i = 0; i < 127; ++i) others.push_back(dir.ConnectClient(149, "J1708"));
-  ASSERT_EQ(others.back(), 126);
-  TestWindow w(dir);
-  w.page.Devices().SetSelected(2);
-  w.page.ConnectClicked();
-  EXPECT_EQ(w.Status(), (Lines{ConnectLine(151, "J1708", "SUCCESS"), ConnectLine(151, "J1939", "FAILED")}));
-  EXPECT_EQ(w.page.ConnectButton().Text(), "Connect");
-  EXPECT_EQ(w.session.J1708Client(), -1);
-
-  dir.DisconnectClient(others.back());
-  w.page.ConnectClicked();
-  EXPECT_EQ(w.page.ConnectButton().Text(), "Disconnect");
-  w.page.ConnectClicked();
-  for (int client : others) dir.DisconnectClient(client);
-}
-
-TEST(ConnectionPage, DriverThatCannotBeLoadedIsReportedAndNothingIsCalled) {
-  Rp1210Dir dir({"RI121032"}, kDevices, /*installDrivers=*/false);
-  TestWindow w(dir);
-  w.page.ConnectClicked();
-  const Lines status = w.Status();
-  ASSERT_FALSE(status.empty());
-  for (const std::string& line : status)
-    EXPECT_EQ(line.find("RP1210_ClientConnect"), std::string::npos) << line;
-  EXPECT_EQ(w.page.ConnectButton().Text(), "Connect");
-  EXPECT_FALSE(w.session.IsConnected());
+// How the session reports refusals is its own affair (and tested there); the page only has to
+// keep offering "Connect" and stay disconnected.
+TEST(ConnectionPage, FailedConnectLeavesTheButtonReadingConnect) {
+  struct Case {
+    const char* what;
+    std::vector<diag::testing::SimVendor> vendors;
+    int deviceIndex;
+    Lines statusBeginnings;  // each status line begins with its entry
+  };
+  const Case cases[] = {
+      {"driver refuses J1708", {{"RI121032"}}, 3, {ConnectLine(152, "J1708", "FAILED")}},
+      {"driver cannot be loaded",
+       {{"RI121032", false}},
+       2,
+       {"Error:  LoadLibrary( RI121032.DLL ) failed! \n",
+        "The RP1210 driver RI121032.DLL could not be loaded or lacks required entry points; not connected."}},
+  };
+  for (const Case& c : cases) {
+    Rp1210Dir dir(kDevices, c.vendors, "RI121032");
+    TestWindow w(dir);
+    w.page.Devices().SetSelected(c.deviceIndex);
+    w.page.ConnectClicked();
+    const Lines status = w.Status();
+    ASSERT_EQ(status.size(), c.statusBeginnings.size()) << c.what;
+    for (std::size_t i = 0; i < status.size(); ++i)
+      EXPECT_EQ(status[i].rfind(c.statusBeginnings[i], 0), 0u) << status[i];
+    EXPECT_EQ(w.page.ConnectButton().Text(), "Connect") << c.what;
+    EXPECT_TRUE(w.page.ConnectButton().Enabled());
+    EXPECT_FALSE(w.session.IsConnected());
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(MainWindow, HelpFailuresAreShownWithTheSystemTextAndLogged) {
        "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help feature."},
       {true, "Adobe Reader exists, however there was an error launching the program."},
   };
-  Rp1210Dir dir({"RI121032"}, {{150, "silent=1"}});
+  Rp1210Dir dir({{150, "silent=1"}});
   for (const Case& c : cases) {
     std::vector<std::string> started;
     rp1210::HelpPlatform help;
@@ -41,7 +41,7 @@ TEST(MainWindow, HelpFailuresAreShownWithTheSystemTextAndLogged) {
 }
 
 TEST(MainWindow, HelpThatOpensSaysNothing) {
-  Rp1210Dir dir({"RI121032"}, {{150, "silent=1"}});
+  Rp1210Dir dir({{150, "silent=1"}});
   rp1210::HelpPlatform help;
   help.findViewer = [] { return std::string("viewer"); };
   help.start = [](const std::string&, const std::vector<std::string>&, int*) { return true; };

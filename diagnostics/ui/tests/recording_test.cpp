@@ -13,8 +13,7 @@ constexpr int kTruck = 150;
 
 class Recording : public ::testing::Test {
  protected:
-  Recording()
-      : dir_({"RI121032"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_, dir_.File("log.txt")) {}
+  Recording() : dir_({{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_, dir_.File("log.txt")) {}
 
   // Runs the truck for a second and returns the traces it produced, in the order read.
   std::vector<std::string> Second() {
@@ -86,7 +85,7 @@ TEST_F(Recording, ChooserStartsInTheFolderOfTheCurrentFileAndCancelKeepsIt) {
 }
 
 TEST(RecordingDefault, IsDatalogInTheCurrentDirectory) {
-  Rp1210Dir dir({"RI121032"}, {{kTruck, "silent=1"}});
+  Rp1210Dir dir({{kTruck, "silent=1"}});
   TestWindow w(dir);
   EXPECT_EQ(w.session.RecordingPath(), platform::JoinPath(platform::CurrentDirectory(), "datalog.txt"));
   w.prompts.QueueFile(std::nullopt);

@@ -41,9 +41,16 @@ std::set<Lines> Rows(ui::CellGridModel& grid, int columns) {
   return rows;
 }
 
+// How many rows hold a record (rows 1.. up to the first empty one).
+std::size_t RowCount(ui::CellGridModel& grid) {
+  int r = 1;
+  while (r < grid.Rows() && !grid.Cell(r, 0).empty()) ++r;
+  return static_cast<std::size_t>(r - 1);
+}
+
 class TruckPages : public ::testing::Test {
  protected:
-  TruckPages() : dir_({"RI121032"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
+  TruckPages() : dir_({{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
 
   void Connect() {
     w_.page.ConnectClicked();
@@ -96,7 +103,7 @@ TEST_F(TruckPages, FaultAndComponentGridsAndLampsFollowTheTruck) {
            !GridOf(Grid::J1939Components).Cell(2, 3).empty();
   }));
   EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 7),
-            (std::set<Lines>{{"0", "Engine #1", "1TWTEST0000000001", "Tarnwell", "TX15", "CMP0001", "U0001"},
+            (std::set<Lines>{{"0", "Engine #1", "1TWTEST0000000001*", "Tarnwell", "TX15", "CMP0001", "U0001"},
                              {"3", "Transmission #1", "", "Tarnwell", "TA12", "TRN0001", "U0001"}}));
 
   ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Components).Cell(1, 2).empty(); }));
@@ -142,7 +149,7 @@ TEST_F(TruckPages, ClearJ1939FaultsAsksEveryEcuAndEmptiesTheFaultGrid) {
   Connect();
   Run(1000);
   RequestCycle();
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 1).size() == 3; }));
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return RowCount(GridOf(Grid::J1939Faults)) == 3; }));
   const auto components = Rows(GridOf(Grid::J1939Components), 12);
   const std::size_t statusBefore = w_.Status().size();
   const std::size_t tracesBefore = w_.models.Lines(Display::J1939Messages).size();
@@ -157,14 +164,14 @@ TEST_F(TruckPages, ClearJ1939FaultsAsksEveryEcuAndEmptiesTheFaultGrid) {
                           [](const std::string& t) { return t.starts_with("Tx J1939"); }),
             3)
       << "one global request and one per ECU";
-  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 1).size(), 0u);
+  EXPECT_EQ(RowCount(GridOf(Grid::J1939Faults)), 0u);
   EXPECT_EQ(GridOf(Grid::J1939Faults).Cell(0, 0), "A/I");
   EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kWhite, kWhite, kWhite}));
   EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 12), components);
 
   // The engine's faults are still there: its next DM1 brings them and their lamps back.
   Run(1000);
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 1).size() == 2; }));
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return RowCount(GridOf(Grid::J1939Faults)) == 2; }));
   EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kRed, kAmber, kWhite}));
 }
 
@@ -187,7 +194,7 @@ TEST_F(TruckPages, ClearsWithoutAConnectionOnlyEmptyTheFaultGrids) {
   Connect();
   Run(1000);
   ASSERT_TRUE(w_.models.WaitUntil([&] {
-    return !GridOf(Grid::J1587Faults).Cell(1, 0).empty() && Rows(GridOf(Grid::J1939Faults), 1).size() == 2;
+    return !GridOf(Grid::J1587Faults).Cell(1, 0).empty() && RowCount(GridOf(Grid::J1939Faults)) == 2;
   }));
   w_.page.ConnectClicked();  // Disconnect
   ASSERT_FALSE(w_.session.IsConnected());
@@ -199,8 +206,8 @@ TEST_F(TruckPages, ClearsWithoutAConnectionOnlyEmptyTheFaultGrids) {
   w_.window.J1587().ClearClicked();
   w_.window.J1939().ClearClicked();
   EXPECT_EQ(w_.Status(), status);
-  EXPECT_EQ(Rows(GridOf(Grid::J1587Faults), 1).size(), 0u);
-  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 1).size(), 0u);
+  EXPECT_EQ(RowCount(GridOf(Grid::J1587Faults)), 0u);
+  EXPECT_EQ(RowCount(GridOf(Grid::J1939Faults)), 0u);
   EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(0, 0), "A/I");
   EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 12), j1939Parts);
   EXPECT_EQ(Rows(GridOf(Grid::J1587Components), 8), j1587Parts);

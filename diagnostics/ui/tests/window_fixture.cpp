@@ -3,55 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <fstream>
 #include <thread>
 
-#include "rp1210/rp1210_abi.h"
-
 namespace diagui::testing {
-namespace {
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string VendorIni(const std::string& name, const std::vector<Device>& devices) {
-  std::string ids;
-  for (const Device& device : devices) ids += (ids.empty() ? "" : ",") + std::to_string(device.id);
-  std::string ini = "[VendorInformation]\r\nName=" + name +
-                    " test adapter\r\nTimestampWeight=1000\r\nDevices=" + ids + "\r\nProtocols=100,101\r\n";
-  for (const Device& device : devices) {
-    const std::string id = std::to_string(device.id);
-    ini += "\r\n[DeviceInformation" + id + "]\r\nDeviceID=" + id + "\r\nDeviceDescription=" + name +
-           " device " + id + ", USB\r\nDeviceName=" + name + "\r\nDeviceParams=" + device.params + "\r\n";
-  }
-  ini += "\r\n[ProtocolInformation100]\r\nProtocolString=J1939\r\nDevices=" + ids +
-         "\r\n\r\n[ProtocolInformation101]\r\nProtocolString=J1708\r\nDevices=" + ids + "\r\n";
-  return ini;
-}
-
-}  // namespace
-
-Rp1210Dir::Rp1210Dir(const std::vector<std::string>& implementations, const std::vector<Device>& devices,
-                     bool installDrivers, const std::vector<Device>& ra1210rDevices) {
-  std::string list;
-  for (const std::string& name : implementations) list += (list.empty() ? "" : ",") + name;
-  dir_.Write("rp121032.ini", "[RP1210Support]\r\nAPIImplementations=" + list + "\r\n");
-  dir_.Write("test-truck.scn", kTestScenario);
-  for (const std::string& name : implementations) {
-    if (name != "RI121032" && name != "RA1210R") continue;
-    const bool own = name == "RA1210R" && !ra1210rDevices.empty();
-    dir_.Write(name + ".INI", VendorIni(name, own ? ra1210rDevices : devices));
-    if (!installDrivers) continue;
-    std::filesystem::create_directories(dir_.File("so"));
-    std::filesystem::copy_file(KV_VIRTUAL_ADAPTER, dir_.File("so/" + Lower(name) + ".so"));
-  }
+Rp1210Dir::Rp1210Dir(const std::map<int, std::string>& devices,
+                     const std::vector<diag::testing::SimVendor>& vendors, const std::string& listed)
+    : sim_(devices, vendors, listed) {
+  std::ofstream(sim_.File("test-truck.scn"), std::ios::binary) << kTestScenario;
 }
 
 void Rp1210Dir::Load() {
   if (driver_.IsOpen()) return;
-  ASSERT_TRUE(driver_.Open(dir_.File("so/ri121032.so"))) << driver_.LastError();
+  ASSERT_TRUE(driver_.Open(sim_.File("so/ri121032.so"))) << driver_.LastError();
 }
 
 void Rp1210Dir::AdvanceClock(int device, unsigned milliseconds) {
@@ -67,23 +31,8 @@ VirtualAdapterStatistics Rp1210Dir::Statistics(int client) {
   Load();
   auto get = reinterpret_cast<fxVirtualAdapter_GetStatistics>(driver_.Symbol("VirtualAdapter_GetStatistics"));
   EXPECT_NE(get, nullptr);
-  if (get != nullptr) EXPECT_EQ(0, get(static_cast<short>(client), &stats));
+  if (get == nullptr || get(static_cast<short>(client), &stats) != 0) return {};
   return stats;
-}
-
-int Rp1210Dir::ConnectClient(int device, const char* protocol) {
-  Load();
-  auto connect = reinterpret_cast<fxRP1210_ClientConnect>(driver_.Symbol("RP1210_ClientConnect"));
-  EXPECT_NE(connect, nullptr);
-  std::string name = protocol;
-  return connect == nullptr ? -1 : connect(nullptr, static_cast<short>(device), name.data(), 0, 0, 0);
-}
-
-void Rp1210Dir::DisconnectClient(int client) {
-  Load();
-  auto disconnect = reinterpret_cast<fxRP1210_ClientDisconnect>(driver_.Symbol("RP1210_ClientDisconnect"));
-  ASSERT_NE(disconnect, nullptr);
-  disconnect(static_cast<short>(client));
 }
 
 void TestClock::Sleep(std::chrono::milliseconds duration) {

@@ -18,6 +18,7 @@
 #include "diagui/main_window.h"
 #include "diagui/window_models.h"
 #include "platform/platform.h"
+#include "sim_directory.h"
 #include "testsupport/temp_dir.h"
 #include "ui/prompts.h"
 #include "virtual_adapter/virtual_adapter.h"
@@ -49,33 +50,27 @@ broadcast = 190@1000 110@1000
 active    = pid=100 fmi=1 count=2
 )";
 
-struct Device {
-  int id;
-  std::string params;  // DeviceParams
-};
-
-// An RP1210 directory listing `implementations` in rp121032.ini; each one named RI121032 or
-// RA1210R gets a vendor INI with `devices` (RA1210R its own when `ra1210rDevices` is given) and a
-// copy of the virtual adapter.
+// The engine's test directory (the virtual adapter installed under the names the program offers)
+// with the small truck above beside it as test-truck.scn, and the same loaded driver reachable
+// for its extra entry points.
 class Rp1210Dir {
  public:
-  Rp1210Dir(const std::vector<std::string>& implementations, const std::vector<Device>& devices,
-            bool installDrivers = true, const std::vector<Device>& ra1210rDevices = {});
-  const std::string& Path() const { return dir_.path(); }
-  std::string File(std::string_view name) const { return dir_.File(name); }
+  // `devices`: device id -> DeviceParams, the same for every vendor.
+  Rp1210Dir(const std::map<int, std::string>& devices,
+            const std::vector<diag::testing::SimVendor>& vendors = {{"RI121032"}, {"RA1210R"}},
+            const std::string& listed = "RI121032,RA1210R");
+  const std::string& Path() const { return sim_.path(); }
+  std::string File(const std::string& name) const { return sim_.File(name); }
 
-  // The driver the session binds for RI121032, loaded once more so a test can reach its extra
-  // entry points (the loader hands out the same instance).
+  // Moves the simulated time of a clock=manual device on (the loader hands out the instance the
+  // session bound for RI121032).
   void AdvanceClock(int device, unsigned milliseconds);
   VirtualAdapterStatistics Statistics(int client);
-  // Opens a client of the driver beside the session's.
-  int ConnectClient(int device, const char* protocol);
-  void DisconnectClient(int client);
 
  private:
   void Load();
 
-  testsupport::TempDir dir_;
+  diag::testing::SimDirectory sim_;
   platform::DynamicLibrary driver_;
 };
 

@@ -83,8 +83,7 @@ TEST(WindowModels, DisplaysStartOverPast50000Characters) {
        {diag::Display::J1587Messages, diag::Display::J1939Messages, diag::Display::Status}) {
     sink.AppendLine(display, "a\nb");
     EXPECT_EQ(models.Display(display).Text(), "a\r\nb\r\n");
-    sink.AppendLine(display, std::string(50000, 'x'));
-    EXPECT_EQ(models.Display(display).Size(), 50008u);
+    while (models.Display(display).Size() <= kDisplayLimit) sink.AppendLine(display, std::string(999, 'x'));
     sink.AppendLine(display, "next");
     EXPECT_EQ(models.Display(display).Text(), "next\r\n");
   }

@@ -44,7 +44,7 @@ QString Text(const QAbstractItemModel* model, int row, int column) {
 
 class WindowSmoke : public ::testing::Test {
  protected:
-  WindowSmoke() : dir_({"RI121032", "RA1210R"}, {{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
+  WindowSmoke() : dir_({{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
   Rp1210Dir dir_;
   TestWindow w_;
 };
@@ -117,7 +117,7 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
 TEST_F(WindowSmoke, EnterEscapeAndTheCloseBoxRunTheExitSteps) {
   enum class Way { Enter, Escape, CloseBox, ExitButton };
   for (Way way : {Way::Enter, Way::Escape, Way::CloseBox, Way::ExitButton}) {
-    Rp1210Dir dir({"RI121032"}, {{kTruck, "silent=1"}});
+    Rp1210Dir dir({{kTruck, "silent=1"}});
     TestWindow w(dir);
     qt::MainWindowWidget view(w.window);
     view.show();
