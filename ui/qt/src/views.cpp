@@ -1,5 +1,7 @@
 #include "ui/qt/views.h"
 
+#include "ui/qt/text_display_view.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +60,7 @@ void ViewRefresher::RefreshNow() {
 void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRefresher& refresher) {
   view->setReadOnly(true);
   view->setLineWrapMode(QPlainTextEdit::NoWrap);
+  view->setUndoRedoEnabled(false);  // a display is replaced and appended to, never edited
   struct State {
     std::uint64_t version = ~std::uint64_t{0};
     std::string shown;
@@ -81,6 +84,18 @@ void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRe
     state->shown = std::move(text);
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
   });
+}
+
+void BindTextDisplay(TextDisplayView* view, const TextDisplayModel& model, ViewRefresher& refresher) {
+  auto seen = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+  auto refresh = [view, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    view->SetText(model.Text());
+  };
+  refresh();
+  refresher.Add(refresh);
 }
 
 CellGridTableModel::CellGridTableModel(CellGridModel& grid, QObject* parent)

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <string>
+
+#include "ui/qt/text_display_view.h"
 #include "ui/qt/views.h"
 
 namespace {
@@ -23,6 +26,29 @@ TEST(QtViews, TextDisplayFollowsTheModel) {
   model.SetText("new");
   refresher.RefreshNow();
   EXPECT_EQ(edit.toPlainText().toStdString(), "new");
+}
+
+TEST(QtViews, TextDisplayViewShowsLinesScrolledToTheEnd) {
+  ui::TextDisplayModel model(50000);
+  ui::qt::ViewRefresher refresher;
+  ui::qt::TextDisplayView view;
+  view.resize(300, 60);
+  view.show();
+  ui::qt::BindTextDisplay(&view, model, refresher);
+  EXPECT_EQ(view.LineCount(), 0);
+  for (int i = 0; i < 40; ++i) model.AppendLine("line " + std::to_string(i) + "\n\tdata");
+  refresher.RefreshNow();
+  EXPECT_EQ(view.LineCount(), 80);
+  EXPECT_TRUE(view.Text().startsWith("line 0\n\tdata\nline 1\n"));
+  EXPECT_FALSE(view.Text().contains('\r'));
+  EXPECT_GT(view.FirstVisibleLine(), 70) << "the last lines are in view";
+  view.SelectAll();
+  EXPECT_EQ(view.SelectedText(), view.Text());
+  model.SetText("new\r\ntext");
+  refresher.RefreshNow();
+  EXPECT_EQ(view.Text().toStdString(), "new\ntext");
+  EXPECT_EQ(view.LineCount(), 2);
+  EXPECT_EQ(view.SelectedText().toStdString(), "") << "a new text drops the selection";
 }
 
 TEST(QtViews, GridRowZeroIsTheHeader) {

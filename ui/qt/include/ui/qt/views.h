@@ -28,6 +28,8 @@ class QWidget;
 
 namespace ui::qt {
 
+class TextDisplayView;
+
 // Calls every registered refresh on a timer; also on demand (tests, and right after a command).
 class ViewRefresher : public QObject {
   Q_OBJECT
@@ -43,6 +45,9 @@ class ViewRefresher : public QObject {
 
 // Shows a text display model in a read-only edit field, scrolled to its end.
 void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRefresher& refresher);
+// The same in a TextDisplayView, whose cost does not grow with how often the text is replaced:
+// the choice for displays fed by bus traffic.
+void BindTextDisplay(TextDisplayView* view, const TextDisplayModel& model, ViewRefresher& refresher);
 
 // A table model over a cell grid: grid row 0 is the header row, grid rows 1.. are the table rows.
 class CellGridTableModel : public QAbstractTableModel {

@@ -1,0 +1,61 @@
+#pragma once
+// A read-only, scrolling text display that paints only the lines in view. Replacing its whole
+// text costs one scan of the text for its line starts, whatever its length, so a display that
+// starts over many times a second under heavy bus traffic never stalls the window thread the way
+// relaying out a text document does. Lines can be selected with the mouse (whole lines) and
+// copied with Ctrl+C or the context menu.
+#include <QAbstractScrollArea>
+#include <QString>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui::qt {
+
+class TextDisplayView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit TextDisplayView(QWidget* parent = nullptr);
+
+  // Replaces the text (UTF-8; "\r\n" and "\n" both end a line) and scrolls to its last line.
+  void SetText(std::string_view text);
+  // The text with "\n" line ends.
+  QString Text() const;
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  // The first line shown.
+  int FirstVisibleLine() const;
+
+  // Selection of whole lines, for copying.
+  void SelectAll();
+  QString SelectedText() const;
+  void CopySelection() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Line {
+    std::size_t offset;
+    std::size_t length;
+  };
+  QString LineText(int line) const;  // tabs expanded
+  int LineAt(int y) const;
+  int LineHeight() const;
+  void UpdateScrollBars();
+
+  std::string text_;  // without carriage returns
+  std::vector<Line> lines_;
+  int widestColumns_ = 0;  // the longest line in columns, tabs expanded
+  int anchor_ = -1;        // selected lines: from anchor_ to end_, either way round
+  int end_ = -1;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,197 @@
+#include "ui/qt/text_display_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace ui::qt {
+namespace {
+
+constexpr int kTabColumns = 8;
+constexpr int kMargin = 3;
+
+int ExpandedColumns(std::string_view line) {
+  int columns = 0;
+  for (char c : line) {
+    if (c == '\t') {
+      columns += kTabColumns - columns % kTabColumns;
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // one column per UTF-8 character
+      ++columns;
+    }
+  }
+  return columns;
+}
+
+}  // namespace
+
+TextDisplayView::TextDisplayView(QWidget* parent) : QAbstractScrollArea(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAutoFillBackground(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void TextDisplayView::SetText(std::string_view text) {
+  text_.clear();
+  text_.reserve(text.size());
+  lines_.clear();
+  widestColumns_ = 0;
+  std::size_t start = 0;
+  for (char c : text) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      const std::size_t length = text_.size() - start;
+      lines_.push_back({start, length});
+      widestColumns_ =
+          std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start, length)));
+      text_ += c;
+      start = text_.size();
+      continue;
+    }
+    text_ += c;
+  }
+  if (start < text_.size()) {
+    lines_.push_back({start, text_.size() - start});
+    widestColumns_ = std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start)));
+  }
+  anchor_ = end_ = -1;
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
+}
+
+QString TextDisplayView::Text() const {
+  return QString::fromUtf8(text_.data(), static_cast<qsizetype>(text_.size()));
+}
+
+int TextDisplayView::FirstVisibleLine() const {
+  return verticalScrollBar()->value();
+}
+
+QString TextDisplayView::LineText(int line) const {
+  const Line& l = lines_[static_cast<std::size_t>(line)];
+  const QString raw = QString::fromUtf8(text_.data() + l.offset, static_cast<qsizetype>(l.length));
+  if (!raw.contains(QLatin1Char('\t'))) return raw;
+  QString expanded;
+  for (QChar c : raw) {
+    if (c == QLatin1Char('\t')) {
+      expanded += QString(kTabColumns - expanded.size() % kTabColumns, QLatin1Char(' '));
+    } else {
+      expanded += c;
+    }
+  }
+  return expanded;
+}
+
+int TextDisplayView::LineHeight() const {
+  return std::max(QFontMetrics(font()).height(), 1);
+}
+
+int TextDisplayView::LineAt(int y) const {
+  return FirstVisibleLine() + std::max(y - kMargin, 0) / LineHeight();
+}
+
+void TextDisplayView::UpdateScrollBars() {
+  const int visible = std::max((viewport()->height() - 2 * kMargin) / LineHeight(), 1);
+  verticalScrollBar()->setRange(0, std::max(LineCount() - visible, 0));
+  verticalScrollBar()->setPageStep(visible);
+  verticalScrollBar()->setSingleStep(1);
+  const QFontMetrics metrics(font());
+  const int columnWidth = QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('M'))
+                                                         : metrics.averageCharWidth() * 3 / 2;
+  const int width = widestColumns_ * columnWidth + 2 * kMargin;
+  horizontalScrollBar()->setRange(0, std::max(width - viewport()->width(), 0));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+  horizontalScrollBar()->setSingleStep(columnWidth);
+}
+
+void TextDisplayView::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  const QPalette& pal = palette();
+  const int height = LineHeight();
+  const int ascent = QFontMetrics(font()).ascent();
+  const int x = kMargin - horizontalScrollBar()->value();
+  const int first = FirstVisibleLine();
+  const int low = std::min(anchor_, end_);
+  const int high = std::max(anchor_, end_);
+  painter.setFont(font());
+  for (int line = first, y = kMargin; line < LineCount() && y < viewport()->height(); ++line, y += height) {
+    const bool selected = low >= 0 && line >= low && line <= high;
+    if (selected) painter.fillRect(QRect(0, y, viewport()->width(), height), pal.color(QPalette::Highlight));
+    painter.setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.drawText(x, y + ascent, LineText(line));
+  }
+}
+
+void TextDisplayView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  UpdateScrollBars();
+  if (atEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void TextDisplayView::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) UpdateScrollBars();
+}
+
+void TextDisplayView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  const int line = LineAt(static_cast<int>(event->position().y()));
+  anchor_ = end_ = line < LineCount() ? line : -1;
+  viewport()->update();
+}
+
+void TextDisplayView::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton) || anchor_ < 0) return;
+  end_ = std::clamp(LineAt(static_cast<int>(event->position().y())), 0, std::max(LineCount() - 1, 0));
+  viewport()->update();
+}
+
+void TextDisplayView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return CopySelection();
+  if (event->matches(QKeySequence::SelectAll)) return SelectAll();
+  QAbstractScrollArea::keyPressEvent(event);
+}
+
+void TextDisplayView::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QStringLiteral("&Copy"), this, &TextDisplayView::CopySelection);
+  copy->setEnabled(anchor_ >= 0);
+  menu.addSeparator();
+  menu.addAction(QStringLiteral("Select &All"), this, &TextDisplayView::SelectAll);
+  menu.exec(event->globalPos());
+}
+
+void TextDisplayView::SelectAll() {
+  if (lines_.empty()) return;
+  anchor_ = 0;
+  end_ = LineCount() - 1;
+  viewport()->update();
+}
+
+QString TextDisplayView::SelectedText() const {
+  if (anchor_ < 0) return {};
+  const Line& first = lines_[static_cast<std::size_t>(std::min(anchor_, end_))];
+  const Line& last = lines_[static_cast<std::size_t>(std::max(anchor_, end_))];
+  std::size_t endOffset = last.offset + last.length;
+  if (endOffset < text_.size()) ++endOffset;  // the line end of the last selected line
+  return QString::fromUtf8(text_.data() + first.offset, static_cast<qsizetype>(endOffset - first.offset));
+}
+
+void TextDisplayView::CopySelection() const {
+  if (anchor_ < 0) return;
+  QApplication::clipboard()->setText(SelectedText());
+}
+
+}  // namespace ui::qt
