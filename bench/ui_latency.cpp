@@ -8,7 +8,13 @@
 // message was lost: the driver's own statistics (produced, dropped) and the recording file,
 // whose "Rx J1939" traces carry the generator's sequence numbers 0, 1, 2, ...
 //
-// Usage: kvdiag_ui_latency [--rate MESSAGES_PER_SECOND] [--seconds S]   (defaults 10000 and 20)
+// "late" is how much later than due each tick came; on a machine shared with other work it also
+// holds the time the processor was given to other processes. "busy" is the CPU time the window
+// thread itself spent between two ticks (the work of the window: refreshing and painting), the
+// part of the latency the program is answerable for.
+//
+// Usage: kvdiag_ui_latency [--rate MESSAGES_PER_SECOND] [--seconds S] [--switch-tabs 0|1]
+//        (defaults 10000, 20 and 1)
 // Runs under any Qt platform: offscreen, or a real or virtual X display (xvfb-run).
 #include <QApplication>
 #include <QDir>
@@ -20,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -98,18 +105,37 @@ FileCount CountRecording(const QString& path) {
   return count;
 }
 
+// CPU time of the calling thread: how long the window thread itself worked, apart from the time
+// other processes of a busy machine took the processor from it.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Latency {
   std::vector<double> late;  // ms each tick came after its due time
+  std::vector<double> busy;  // ms the window thread worked between two ticks
+  static void Line(const char* what, const char* kind, std::vector<double> values) {
+    if (values.empty()) return;
+    std::sort(values.begin(), values.end());
+    auto at = [&](double q) {
+      return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
+    };
+    std::printf("%-24s %-5s ticks %6zu   p50 %6.2f ms   p99 %6.2f ms   p99.9 %6.2f ms   max %6.2f ms\n", what,
+                kind, values.size(), at(0.5), at(0.99), at(0.999), values.back());
+  }
   void Report(const char* what) const {
-    if (late.empty()) return;
-    std::vector<double> sorted = late;
-    std::sort(sorted.begin(), sorted.end());
-    auto at = [&](double q) { return sorted[static_cast<std::size_t>(q * (sorted.size() - 1))]; };
-    std::printf("%-26s ticks %6zu   late p50 %6.2f ms   p99 %6.2f ms   max %6.2f ms\n", what, sorted.size(),
-                at(0.5), at(0.99), sorted.back());
+    Line(what, "late", late);
+    Line(what, "busy", busy);
   }
 };
-
 // Runs the event loop for `ms`, probing it every kProbeMs.
 Latency Probe(int ms, const std::function<void(int)>& everySecond) {
   Latency latency;
@@ -119,11 +145,17 @@ Latency Probe(int ms, const std::function<void(int)>& everySecond) {
   QElapsedTimer clock;
   clock.start();
   qint64 last = 0;
+  double lastCpu = 0;
   int seconds = 0;
   QObject::connect(&probe, &QTimer::timeout, [&] {
     const qint64 now = clock.nsecsElapsed();
-    if (last != 0) latency.late.push_back(std::max(0.0, (now - last) / 1e6 - kProbeMs));
+    const double cpu = ThreadCpuMs();
+    if (last != 0) {
+      latency.late.push_back(std::max(0.0, static_cast<double>(now - last) / 1e6 - kProbeMs));
+      latency.busy.push_back(cpu - lastCpu);
+    }
     last = now;
+    lastCpu = cpu;
     if (now / 1000000000 > seconds) {
       seconds = static_cast<int>(now / 1000000000);
       if (everySecond) everySecond(seconds);
@@ -135,16 +167,48 @@ Latency Probe(int ms, const std::function<void(int)>& everySecond) {
   return latency;
 }
 
+// Times every event the window thread delivers, so a long tick can be traced to what it did.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!timing_) return QApplication::notify(receiver, event);
+    const double start = ThreadCpuMs();
+    ++depth_;
+    const bool result = QApplication::notify(receiver, event);
+    --depth_;
+    const double spent = ThreadCpuMs() - start;
+    if (depth_ == 0 && spent > 5.0) {
+      slow_.push_back(std::to_string(spent).substr(0, 6) + " ms  event " + std::to_string(event->type()) +
+                      " to " + receiver->metaObject()->className() + " " +
+                      receiver->objectName().toStdString());
+    }
+    return result;
+  }
+  void StartTiming() { timing_ = true; }
+  void ReportSlow() const {
+    std::printf("event deliveries over 5 ms of window-thread CPU: %zu\n", slow_.size());
+    for (std::size_t i = 0; i < slow_.size() && i < 40; ++i) std::printf("  %s\n", slow_[i].c_str());
+  }
+
+ private:
+  bool timing_ = false;
+  int depth_ = 0;
+  std::vector<std::string> slow_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TimedApplication app(argc, argv);
   unsigned rate = 10000;
   int seconds = 20;
+  bool switchTabs = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--rate") rate = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
     if (option == "--seconds") seconds = std::atoi(argv[i + 1]);
+    if (option == "--switch-tabs") switchTabs = std::atoi(argv[i + 1]) != 0;
   }
   QTemporaryDir dir;
   if (!dir.isValid() || !WriteRp1210Dir(dir.path(), rate)) {
@@ -168,6 +232,12 @@ int main(int argc, char** argv) {
 
   std::printf("platform %s, %u J1939 messages per second, %d s\n", qPrintable(QApplication::platformName()),
               rate, seconds);
+  // Each tab once, so what is measured is the running window, not its first paint.
+  for (int tab = 0; tab < 4; ++tab) {
+    view.Tabs()->SetCurrent(tab);
+    Probe(250, {});
+  }
+  view.Tabs()->SetCurrent(0);
   Probe(2000, {}).Report("idle window");
 
   diagui::ConnectionPage& page = window.Connection();
@@ -177,8 +247,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not connect to the load generator\n");
     return 1;
   }
-  const Latency loaded = Probe(seconds * 1000, [&view](int s) { view.Tabs()->SetCurrent(s % 4); });
+  app.StartTiming();
+  const double processCpuBefore = ProcessCpuMs();
+  QElapsedTimer wall;
+  wall.start();
+  const Latency loaded = Probe(seconds * 1000, [&view, switchTabs](int s) {
+    if (switchTabs) view.Tabs()->SetCurrent(s % 4);
+  });
+  const double processCpu = ProcessCpuMs() - processCpuBefore;
   loaded.Report("connected and recording");
+  std::printf("process CPU while connected: %.0f%% of one processor (all threads)\n",
+              100.0 * processCpu / static_cast<double>(wall.elapsed()));
+  app.ReportSlow();
 
   // The driver's count, taken while the client is still connected.
   platform::DynamicLibrary driver;

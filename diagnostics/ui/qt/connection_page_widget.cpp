@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include "artwork.h"
@@ -15,8 +14,8 @@ namespace diagui::qt {
 namespace {
 
 // Black on white whatever the desktop's colours, in the display font.
-QPlainTextEdit* MakeDisplay(QWidget* parent) {
-  auto* display = new QPlainTextEdit(parent);
+ui::qt::TextDisplayView* MakeDisplay(QWidget* parent) {
+  auto* display = new ui::qt::TextDisplayView(parent);
   display->setFont(DisplayFont());
   QPalette palette = display->palette();
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {

@@ -5,11 +5,11 @@
 
 #include "diagui/connection_page.h"
 #include "diagui/window_models.h"
+#include "ui/qt/text_display_view.h"
 #include "ui/qt/views.h"
 
 class QCheckBox;
 class QComboBox;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace diagui::qt {
@@ -23,9 +23,9 @@ class ConnectionPageWidget : public QWidget {
   QComboBox* VendorList() const { return vendors_; }
   QComboBox* DeviceList() const { return devices_; }
   QPushButton* ConnectButton() const { return connect_; }
-  QPlainTextEdit* J1587Display() const { return j1587_; }
-  QPlainTextEdit* J1939Display() const { return j1939_; }
-  QPlainTextEdit* StatusDisplay() const { return status_; }
+  ui::qt::TextDisplayView* J1587Display() const { return j1587_; }
+  ui::qt::TextDisplayView* J1939Display() const { return j1939_; }
+  ui::qt::TextDisplayView* StatusDisplay() const { return status_; }
   QCheckBox* DecimalBox() const { return decimal_; }
   QCheckBox* HexadecimalBox() const { return hexadecimal_; }
   QCheckBox* RecordingBox() const { return recording_; }
@@ -35,9 +35,9 @@ class ConnectionPageWidget : public QWidget {
   QComboBox* vendors_;
   QComboBox* devices_;
   QPushButton* connect_;
-  QPlainTextEdit* j1587_;
-  QPlainTextEdit* j1939_;
-  QPlainTextEdit* status_;
+  ui::qt::TextDisplayView* j1587_;
+  ui::qt::TextDisplayView* j1939_;
+  ui::qt::TextDisplayView* status_;
   QCheckBox* decimal_;
   QCheckBox* hexadecimal_;
   QCheckBox* recording_;

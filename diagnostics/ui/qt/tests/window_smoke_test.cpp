@@ -6,10 +6,10 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -21,6 +21,7 @@
 #include "main_window_widget.h"
 #include "page_geometry.h"
 #include "page_tabs.h"
+#include "truck_data_page_widget.h"
 #include "window_fixture.h"
 
 namespace diagui::testing {
@@ -85,7 +86,7 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
   QTest::mouseClick(view.ConnectionView()->ConnectButton(), Qt::LeftButton);
   ASSERT_TRUE(w_.session.IsConnected());
   EXPECT_EQ(view.ConnectionView()->ConnectButton()->text().toStdString(), "Disconnect");
-  EXPECT_TRUE(view.ConnectionView()->StatusDisplay()->toPlainText().contains(
+  EXPECT_TRUE(view.ConnectionView()->StatusDisplay()->Text().contains(
       "[RP1210_ClientConnect (Device=150, Protocol=J1939)] - Connect SUCCESS."));
 
   dir_.AdvanceClock(kTruck, 1000);
@@ -97,7 +98,7 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
   const QAbstractItemModel* live = view.TruckDataView()->LiveGrid()->model();
   ASSERT_TRUE(Settle(view, [&] { return !Text(live, 0, 1).isEmpty(); }));
   EXPECT_EQ(Text(live, 0, 0).toStdString(), "Engine Speed (61444/190)");
-  EXPECT_FALSE(view.ConnectionView()->J1939Display()->toPlainText().isEmpty());
+  EXPECT_FALSE(view.ConnectionView()->J1939Display()->Text().isEmpty());
 
   // The indicators follow the flags without the page being shown again.
   ASSERT_TRUE(Settle(view, [&] {
