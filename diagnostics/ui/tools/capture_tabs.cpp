@@ -1,12 +1,15 @@
 // Takes the manual's screenshots: starts the window on the RP1210 directory named by $RP1210_DIR
 // (the demo directory, device 150 being the scripted truck), connects, records, waits until
 // faults, identification and vehicle values have arrived, and saves a picture of each tab.
-// The J1587 tab is taken with "Hexadecimal" chosen.
+// The J1587 tab is taken with "Hexadecimal" chosen, the Truck Data tab once more with its grids
+// scrolled to the English columns.
 //
 // Usage: RP1210_DIR=build/demo-rp1210 kvdiag_capture OUTPUT_DIR
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -19,6 +22,7 @@
 #include "diagui/window_models.h"
 #include "main_window_widget.h"
 #include "page_tabs.h"
+#include "truck_data_page_widget.h"
 #include "ui/qt/qt_prompts.h"
 
 namespace {
@@ -102,6 +106,11 @@ int main(int argc, char** argv) {
   Run(2500);  // the next grid refresh writes the addresses in hexadecimal
   shoot(2, "j1587.png");
   shoot(3, "truck-data.png");
+  // The English columns, scrolled into view.
+  for (QTableView* grid : {view.TruckDataView()->TotalsGrid(), view.TruckDataView()->LiveGrid()}) {
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+  }
+  shoot(3, "truck-data-english.png");
 
   page.RecordingClicked();
   view.accept();

@@ -68,6 +68,25 @@ void FitImages(QTextDocument& document, double textWidth) {
   }
 }
 
+bool HoldsImage(const QTextBlock& block) {
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    if (it.fragment().charFormat().isImageFormat()) return true;
+  }
+  return false;
+}
+
+// A section that opens with a screenshot starts on a new page, so heading, picture and text stay
+// together.
+void BreakBeforePictureSections(QTextDocument& document) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat().headingLevel() != 2 || !HoldsImage(block.next())) continue;
+    QTextCursor cursor(block);
+    QTextBlockFormat format = block.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    cursor.setBlockFormat(format);
+  }
+}
+
 // Tables as a reader expects them: single ruled lines, some room in the cells, a shaded header.
 void StyleTables(QTextDocument& document) {
   for (QTextFrame* frame : document.rootFrame()->childFrames()) {
@@ -131,6 +150,7 @@ int main(int argc, char** argv) {
   document.setPageSize(QSizeF(page.width(), page.height() - footer));
   FitImages(document, page.width());
   StyleTables(document);
+  BreakBeforePictureSections(document);
 
   QPainter painter(&writer);
   const double scale = writer.resolution() / kLayoutDpi;
