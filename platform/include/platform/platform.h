@@ -81,6 +81,10 @@ class DynamicLibrary {
   std::string lastError_;
 };
 
+// Path of the loaded library (or program) that holds `address` (a function or object of it), as
+// the loader knows it; empty when unknown. A driver uses it to find the INI named after itself.
+std::string LibraryPathContaining(const void* address);
+
 // Where a vendor library named the Windows way ("RI121032.DLL") lives: <RP1210 dir>/so/ri121032.so
 // (lower-case base name; an existing file is matched without regard to case). A trailing ".DLL"
 // is optional. Names that hold a path separator ('/' or '\\'), "..", or are empty are refused:

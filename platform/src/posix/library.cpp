@@ -53,6 +53,12 @@ void DynamicLibrary::Close() {
   }
 }
 
+std::string LibraryPathContaining(const void* address) {
+  Dl_info info{};
+  if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};
+  return info.dli_fname;
+}
+
 std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::string* error,
                                              const std::string& rp1210Dir) {
   auto refuse = [&](const std::string& why) -> std::optional<std::string> {

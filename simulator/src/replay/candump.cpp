@@ -1,0 +1,79 @@
+#include "replay/candump.h"
+
+#include <cctype>
+
+namespace vadapter {
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool ParseTime(std::string_view text, std::uint64_t& us) {
+  const std::size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+  if (whole.empty() || whole.size() > 12 || fraction.size() > 9) return false;
+  std::uint64_t seconds = 0;
+  for (char c : whole) {
+    if (c < '0' || c > '9') return false;
+    seconds = seconds * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  std::uint64_t micros = 0;
+  for (std::size_t i = 0; i < fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (c < '0' || c > '9') return false;
+    if (i < 6) micros = micros * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  for (std::size_t i = fraction.size(); i < 6; ++i) micros *= 10;
+  us = seconds * 1'000'000 + micros;
+  return true;
+}
+
+}  // namespace
+
+bool ParseCandumpLine(std::string_view line, CanFrame& frame) {
+  if (line.size() > kMaxCandumpLine) return false;
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
+  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
+  if (line.size() < 2 || line.front() != '(') return false;
+  const std::size_t close = line.find(')');
+  if (close == std::string_view::npos) return false;
+  CanFrame f;
+  if (!ParseTime(line.substr(1, close - 1), f.timeUs)) return false;
+
+  std::string_view rest = line.substr(close + 1);
+  if (rest.empty() || rest.front() != ' ') return false;
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  const std::size_t space = rest.find(' ');
+  if (space == std::string_view::npos || space == 0 || space > 16) return false;
+  f.iface = std::string(rest.substr(0, space));
+  rest = rest.substr(space);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+
+  const std::size_t hash = rest.find('#');
+  if (hash != 8) return false;  // only 29-bit identifiers travel on J1939
+  for (std::size_t i = 0; i < 8; ++i) {
+    const int v = HexValue(rest[i]);
+    if (v < 0) return false;
+    f.id = (f.id << 4) | static_cast<std::uint32_t>(v);
+  }
+  if (f.id > 0x1FFFFFFF) return false;
+  const std::string_view hex = rest.substr(hash + 1);
+  if (hex.size() > 16 || hex.size() % 2 != 0) return false;  // also refuses "R" and "##" frames
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int hi = HexValue(hex[i]);
+    const int lo = HexValue(hex[i + 1]);
+    if (hi < 0 || lo < 0) return false;
+    f.data[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
+  }
+  f.length = static_cast<std::uint8_t>(hex.size() / 2);
+  frame = std::move(f);
+  return true;
+}
+
+}  // namespace vadapter

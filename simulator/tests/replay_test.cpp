@@ -1,0 +1,134 @@
+// Replay of candump logs, the candump line reader and the transport reassembler.
+#include <algorithm>
+
+#include "adapter_fixture.h"
+#include "replay/candump.h"
+#include "replay/transport_reassembler.h"
+#include "rp1210/rp1210_abi.h"
+
+namespace vadapter::test {
+namespace {
+
+// A VIN of 18 bytes sent by source 0 as a BAM, among single frames, a second interface and lines
+// a replay must skip.
+constexpr const char* kLog =
+    "(100.000000) can0 0CF00400#F0FF7D0000FFFFFF\n"
+    "(100.010000) can0 18EAFF00#ECFE00\n"
+    "this line is not a frame\n"
+    "(100.050000) can0 1CECFF00#20120003FFECFE00\n"
+    "(100.060000) can0 123#1122\n"
+    "(100.100000) can0 1CEBFF00#0131544553545649\n"
+    "(100.150000) can0 1CEBFF00#024E303030303030\n"
+    "(100.200000) can0 1CEBFF00#033030312AFFFFFF\n"
+    "(100.250000) can1 18FEF117#FF00A0FFFFFFFFFF\n"
+    "(100.300000) can0 0CF00400#ZZ\n";
+
+Bytes Frame(std::uint32_t stampMs, Bytes body) {
+  Bytes m(4 + body.size());
+  for (int i = 0; i < 4; ++i)
+    m[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(stampMs >> (24 - 8 * i));
+  std::copy(body.begin(), body.end(), m.begin() + 4);
+  return m;
+}
+
+const Bytes kEec1{0x04, 0xF0, 0x00, 3, 0x00, 0xFF, 0xF0, 0xFF, 0x7D, 0x00, 0x00, 0xFF, 0xFF, 0xFF};
+const Bytes kRequest{0x00, 0xEA, 0x00, 6, 0x00, 0xFF, 0xEC, 0xFE, 0x00};
+const Bytes kVin{0xEC, 0xFE, 0x00, 0x87, 0x00, 0xFF, '1', 'T', 'E', 'S', 'T', 'V',
+                 'I',  'N',  '0',  '0',  '0',  '0',  '0', '0', '0', '0', '1', '*'};
+const Bytes kCan1{0xF1, 0xFE, 0x00, 6, 0x17, 0xFF, 0xFF, 0x00, 0xA0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+TEST(Replay, DeliversTheLogAtItsPaceWithTransportMessagesWhole) {
+  Adapter a({{150, "replay=bus.log;clock=manual"}});
+  a.dir.Write("bus.log", kLog);
+  const short client = a.Open(150, "J1939");
+  a.Advance(150, 60);
+  EXPECT_EQ((std::vector<Bytes>{Frame(0, kEec1), Frame(10, kRequest)}), a.ReadAll(client));
+  a.Advance(150, 1000);
+  EXPECT_EQ((std::vector<Bytes>{Frame(200, kVin), Frame(250, kCan1)}), a.ReadAll(client));
+  a.Advance(150, 10000);
+  EXPECT_TRUE(a.ReadAll(client).empty()) << "played once";
+  a.api.RP1210_ClientDisconnect(client);
+}
+
+TEST(Replay, ClientsThatPacketizeGetTheTransportFrames) {
+  Adapter a({{150, "replay=bus.log;clock=manual;iface=can0"}});
+  a.dir.Write("bus.log", kLog);
+  const short client = a.Connect(150, "J1939", 0, 1);
+  ASSERT_EQ(0, a.api.RP1210_SendCommand(3, client, nullptr, 0));
+  a.Advance(150, 1000);
+  std::vector<std::uint32_t> pgns;
+  for (const Bytes& m : a.ReadAll(client)) pgns.push_back(ParseJ1939(m).pgn);
+  EXPECT_EQ((std::vector<std::uint32_t>{61444, 59904, 60416, 60160, 60160, 60160}), pgns) << "no can1 frame";
+  a.api.RP1210_ClientDisconnect(client);
+}
+
+TEST(Replay, LoopsWithTheLogsDuration) {
+  Adapter a({{150, "replay=bus.log;clock=manual;loop=1"}});
+  a.dir.Write("bus.log", "(5.000) can0 18FEEE00#7E57202EFFFFFFFF\n(5.500) can0 18FEEE00#7F57202EFFFFFFFF\n");
+  const short client = a.Open(150, "J1939");
+  a.Advance(150, 2000);
+  std::vector<std::uint32_t> stamps;
+  for (const Bytes& m : a.ReadAll(client)) stamps.push_back(ParseJ1939(m).timestamp);
+  // One round lasts the log's 500 ms and a 100 ms pause.
+  EXPECT_EQ((std::vector<std::uint32_t>{0, 500, 600, 1100, 1200, 1700, 1800}), stamps);
+  a.api.RP1210_ClientDisconnect(client);
+}
+
+TEST(CandumpLine, ReadsExtendedDataFramesAndSkipsEverythingElse) {
+  CanFrame f;
+  ASSERT_TRUE(ParseCandumpLine("(1622547830.084000) can0 0CF00400#F0FF7D0000FFFFFF", f));
+  EXPECT_EQ(1622547830084000u, f.timeUs);
+  EXPECT_EQ("can0", f.iface);
+  EXPECT_EQ(0x0CF00400u, f.id);
+  EXPECT_EQ(8, f.length);
+  EXPECT_EQ(0x7D, f.data[2]);
+  ASSERT_TRUE(ParseCandumpLine("  (1.5) vcan12 18EAFF00#ECFE00\r\n", f));
+  EXPECT_EQ(1500000u, f.timeUs);
+  EXPECT_EQ(3, f.length);
+  ASSERT_TRUE(ParseCandumpLine("(2) can0 18EAFF00#", f));
+  EXPECT_EQ(0, f.length);
+  for (const char* bad : {"", "(", "()", "(1.0)", "(1.0) can0", "(1.0) can0 123#11", "(1.0) can0 0CF00400#1",
+                          "(1.0) can0 0CF00400#112233445566778899", "(1.0) can0 0CF00400#R",
+                          "(1.0) can0 0CF00400##0112233", "(1.0) can0 2CF00400#11", "(x.0) can0 0CF00400#11",
+                          "(1.0000000000) can0 0CF00400#11", "(1.0) can0 0CG00400#11", "1.0 can0 0CF00400#11",
+                          "(1.0)can0 0CF00400#11", "(1.0) averyveryverylongname 0CF00400#11"}) {
+    EXPECT_FALSE(ParseCandumpLine(bad, f)) << bad;
+  }
+  EXPECT_FALSE(ParseCandumpLine("(1.0) can0 0CF00400#11" + std::string(300, ' ') + "x", f));
+}
+
+TEST(TransportReassembler, RtsCtsSessionsAbortsAndSequenceErrors) {
+  TransportReassembler r;
+  const Bytes rts{16, 10, 0, 2, 2, 0xCA, 0xFE, 0x00};
+  const Bytes dt1{1, 1, 2, 3, 4, 5, 6, 7};
+  const Bytes dt2{2, 8, 9, 10, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // CTS
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  const auto done = r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(65226u, done->pgn);
+  EXPECT_EQ(0xF9, done->destination);
+  EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), done->data);
+
+  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{255, 3, 0xFF, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // abort
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "aborted";
+
+  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "out of sequence drops the session";
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2));
+
+  for (const Bytes& bad :
+       {Bytes{32, 8, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 0xFA, 6, 0xFF, 0xFF, 0xCA, 0xFE, 0},
+        Bytes{32, 20, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 20, 0}}) {
+    EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x01, 0xFF, bad));
+    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt1));
+    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt2)) << "a malformed announcement starts nothing";
+  }
+}
+
+}  // namespace
+}  // namespace vadapter::test
