@@ -90,6 +90,8 @@ void RunFlood(benchmark::State& state, std::size_t readBatch, bool record) {
   state.counters["produced"] = static_cast<double>(stats.produced);
   state.counters["read"] = static_cast<double>(stats.read);
   state.counters["lost"] = static_cast<double>(stats.dropped + stats.tooLong);
+  // Queued but not yet read when the run ended: how far the reader had fallen behind.
+  state.counters["behind"] = static_cast<double>(stats.queued - stats.read);
   state.counters["read_per_s"] = static_cast<double>(stats.read) / elapsed;
   session.SetRecording(false);
 }
@@ -109,6 +111,7 @@ BENCHMARK(BM_SessionFlood)
     ->Arg(10000)
     ->Arg(50000)
     ->Arg(100000)
+    ->Arg(150000)
     ->Arg(200000)
     ->Arg(400000)
     ->Iterations(1)

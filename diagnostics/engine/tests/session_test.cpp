@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,6 +103,72 @@ TEST_F(SessionWithoutSupportedDriver, SaysSoAndOffersNothing) {
       (std::vector<std::string>{
           "Neither \"RI121032 - RLX 6 Plus (and prior RLXs)\" or \"RA1210R - RLX 7\" drivers are installed.",
           "Please install a set of RLX drivers and try again..."}));
+}
+
+TEST_F(SessionTest, MissingMasterFileIsReportedBeforeTheNoDriverLines) {
+  std::filesystem::remove(sim_.File("rp121032.ini"));
+  auto session = MakeSession();
+  EXPECT_TRUE(session->Initialise().empty());
+  const std::vector<std::string> lines = sinks_.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("Error:  Main RP1210 INI file \""), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("rp121032.ini\" not found."), std::string::npos) << lines[0];
+  EXPECT_EQ(
+      lines[1],
+      "Neither \"RI121032 - RLX 6 Plus (and prior RLXs)\" or \"RA1210R - RLX 7\" drivers are installed.");
+  EXPECT_EQ(lines[2], "Please install a set of RLX drivers and try again...");
+}
+
+// A display that holds the request/read thread inside its first J1939 trace until the session
+// reports that the workers overran their stop wait.
+class StallingSinks final : public testing::RecordingSinks {
+ public:
+  void AppendLine(Display display, std::string_view text) override {
+    testing::RecordingSinks::AppendLine(display, text);
+    std::unique_lock lock(mutex_);
+    if (display == Display::Status && text.find("did not end") != std::string_view::npos) {
+      stalling_ = false;
+      released_.notify_all();
+    }
+    if (display == Display::J1939Messages) {
+      stalled_ = true;
+      released_.wait(lock, [this] { return !stalling_; });
+    }
+  }
+  bool Stalled() {
+    std::lock_guard lock(mutex_);
+    return stalled_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool stalling_ = true;
+  bool stalled_ = false;
+};
+
+TEST_F(SessionTest, WorkerOverrunningTheStopWaitIsReportedAndAwaitedBeforeUnloading) {
+  StallingSinks sinks;
+  SessionOptions options = Options();
+  options.stopWait = std::chrono::milliseconds(1);
+  DiagnosticSession session(sinks, sinks, options);
+  session.Initialise();
+  ASSERT_EQ(session.Connect("RI121032 - RLX 6 Plus", "150, RI121032 device 150, USB"),
+            DiagnosticSession::ConnectResult::Connected);
+  ASSERT_TRUE(Eventually([&] { return sinks.Stalled(); }));
+  session.Disconnect();
+  std::vector<std::string> lines;
+  for (const std::string& line : sinks.Lines()) {
+    if (line.find("did not end") != std::string::npos || line.find("Disconnected") != std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "The worker threads did not end within 1 ms; the driver stays loaded until they do.",
+                       "J1939 Client Disconnected...",
+                       "J1708 Client Disconnected...",
+                   }));
+  EXPECT_FALSE(session.IsConnected());
 }
 
 class SessionWithOnlyRa1210r : public SessionTest {

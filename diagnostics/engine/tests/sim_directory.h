@@ -123,7 +123,7 @@ class DeviceClock final : public Clock {
     }
     std::unique_lock lock(mutex_);
     const std::int64_t end = milliseconds_ + duration.count();
-    if (!moved_.wait_for(lock, std::chrono::seconds(2), [&] { return milliseconds_ >= end; })) {
+    if (!moved_.wait_for(lock, std::chrono::milliseconds(200), [&] { return milliseconds_ >= end; })) {
       const std::int64_t step = end - milliseconds_;
       lock.unlock();
       Move(step);
