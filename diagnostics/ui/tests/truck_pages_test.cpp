@@ -48,6 +48,16 @@ std::size_t RowCount(ui::CellGridModel& grid) {
   return static_cast<std::size_t>(r - 1);
 }
 
+// The status lines appended since `from` that begin with `prefix` (the workers go on writing
+// their own lines, answers to the clears among them).
+Lines LinesSince(const Lines& status, std::size_t from, std::string_view prefix) {
+  Lines out;
+  for (std::size_t i = from; i < status.size(); ++i) {
+    if (status[i].starts_with(prefix)) out.push_back(status[i]);
+  }
+  return out;
+}
+
 class TruckPages : public ::testing::Test {
  protected:
   TruckPages() : dir_({{kTruck, "truck=test-truck.scn;clock=manual"}}), w_(dir_) {}
@@ -71,6 +81,11 @@ class TruckPages : public ::testing::Test {
     ASSERT_TRUE(w_.WaitDrained(dir_));
   }
   ui::CellGridModel& GridOf(Grid grid) { return w_.models.GridModel(grid); }
+  // The indicators read the flags only when the J1939 lock is free at once, so a reading may lag
+  // a worker by a refresh: wait for the colours.
+  bool WaitLamps(const std::vector<Rgb>& colours) {
+    return w_.models.WaitUntil([&] { return Colours(w_.window.J1939()) == colours; });
+  }
   bool WaitCell(Grid grid, int row, int column, const std::string& text) {
     return w_.models.WaitUntil([&] { return GridOf(grid).Cell(row, column) == text; });
   }
@@ -85,41 +100,42 @@ TEST_F(TruckPages, FaultAndComponentGridsAndLampsFollowTheTruck) {
   Connect();
   Run(1000);
   // The engine's DM1 lights the stop and the warning lamp; the MIL stays white.
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return Colours(w_.window.J1939()) != unlit; }));
-  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kRed, kAmber, kWhite}));
+  EXPECT_TRUE(WaitLamps({kRed, kAmber, kWhite}));
   const auto lamps = w_.window.J1939().Lamps();
   EXPECT_STREQ(lamps[0].text, "Stop Lamp");
   EXPECT_STREQ(lamps[1].text, "Warning Lamp");
   EXPECT_STREQ(lamps[2].text, "MIL Lamp");
 
+  // The print thread writes a row cell by cell: wait for the whole of what is expected.
   RequestCycle();
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 6).size() == 3; }));
-  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 6),
-            (std::set<Lines>{{"A", "0", "Engine #1", "110", "0", "3"},
-                             {"A", "0", "Engine #1", "100", "1", "2"},
-                             {"I", "3", "Transmission #1", "177", "3", "1"}}));
-  ASSERT_TRUE(w_.models.WaitUntil([&] {
-    return Rows(GridOf(Grid::J1939Components), 7).size() == 2 &&
-           !GridOf(Grid::J1939Components).Cell(2, 3).empty();
-  }));
-  EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 7),
-            (std::set<Lines>{{"0", "Engine #1", "1TWTEST0000000001*", "Tarnwell", "TX15", "CMP0001", "U0001"},
-                             {"3", "Transmission #1", "", "Tarnwell", "TA12", "TRN0001", "U0001"}}));
+  const std::set<Lines> j1939Faults = {{"A", "0", "Engine #1", "110", "0", "3"},
+                                       {"A", "0", "Engine #1", "100", "1", "2"},
+                                       {"I", "3", "Transmission #1", "177", "3", "1"}};
+  EXPECT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Faults), 6) == j1939Faults; }));
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Faults), 6), j1939Faults);
+  const std::set<Lines> j1939Parts = {
+      {"0", "Engine #1", "1TWTEST0000000001*", "Tarnwell", "TX15", "CMP0001", "U0001"},
+      {"3", "Transmission #1", "", "Tarnwell", "TA12", "TRN0001", "U0001"}};
+  EXPECT_TRUE(w_.models.WaitUntil([&] { return Rows(GridOf(Grid::J1939Components), 7) == j1939Parts; }));
+  EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 7), j1939Parts);
 
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Components).Cell(1, 2).empty(); }));
-  const Lines j1587Fault = GridRow(GridOf(Grid::J1587Faults), 1);
-  EXPECT_EQ(j1587Fault[0], "A");
-  EXPECT_EQ(j1587Fault[1], "128");
-  EXPECT_EQ(j1587Fault[3], "100");
-  EXPECT_EQ(j1587Fault[4], "1");
-  EXPECT_EQ(j1587Fault[6], "2");
-  EXPECT_EQ(j1587Fault[7], "STD");
-  EXPECT_EQ(j1587Fault[8], "PID");
-  const Lines j1587Part = GridRow(GridOf(Grid::J1587Components), 1);
-  EXPECT_EQ(j1587Part[0], "128");
-  EXPECT_EQ(j1587Part[2], "1TWTEST0000000001");
-  EXPECT_EQ(j1587Part[3], "Tarnwell");
-  EXPECT_EQ(j1587Part[4], "TX15");
+  // A/I, MID, code, FMI, count, STD/PP2, SID/PID of the engine's active PID 100 code.
+  auto j1587Fault = [&] {
+    const Lines row = GridRow(GridOf(Grid::J1587Faults), 1);
+    return Lines{row[0], row[1], row[3], row[4], row[6], row[7], row[8]};
+  };
+  const Lines expectedFault = {"A", "128", "100", "1", "2", "STD", "PID"};
+  EXPECT_TRUE(w_.models.WaitUntil([&] { return j1587Fault() == expectedFault; }));
+  EXPECT_EQ(j1587Fault(), expectedFault);
+  auto j1587Part = [&] {
+    Lines row = GridRow(GridOf(Grid::J1587Components), 1);
+    row.resize(5);
+    row.erase(row.begin() + 1);  // the MID's name
+    return row;
+  };
+  const Lines expectedPart = {"128", "1TWTEST0000000001", "Tarnwell", "TX15"};
+  EXPECT_TRUE(w_.models.WaitUntil([&] { return j1587Part() == expectedPart; }));
+  EXPECT_EQ(j1587Part(), expectedPart);
 }
 
 TEST_F(TruckPages, NumberBaseRewritesAddressesAndMids) {
@@ -132,11 +148,11 @@ TEST_F(TruckPages, NumberBaseRewritesAddressesAndMids) {
   w_.page.HexadecimalClicked();
   EXPECT_TRUE(w_.page.Hexadecimal().Checked());
   EXPECT_FALSE(w_.page.Decimal().Checked());
-  ASSERT_TRUE(WaitCell(Grid::J1939Components, 2, 0, "0x3"));
-  EXPECT_EQ(GridOf(Grid::J1939Components).Cell(1, 0), "0x0");
-  EXPECT_EQ(GridOf(Grid::J1939Faults).Cell(1, 1), "0x0");
-  ASSERT_TRUE(WaitCell(Grid::J1587Components, 1, 0, "0x80"));
-  EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(1, 1), "0x80");
+  EXPECT_TRUE(WaitCell(Grid::J1939Components, 1, 0, "0x0"));
+  EXPECT_TRUE(WaitCell(Grid::J1939Components, 2, 0, "0x3"));
+  EXPECT_TRUE(WaitCell(Grid::J1939Faults, 1, 1, "0x0"));
+  EXPECT_TRUE(WaitCell(Grid::J1587Components, 1, 0, "0x80"));
+  EXPECT_TRUE(WaitCell(Grid::J1587Faults, 1, 1, "0x80"));
 
   w_.page.DecimalClicked();
   EXPECT_TRUE(w_.page.Decimal().Checked());
@@ -149,16 +165,17 @@ TEST_F(TruckPages, ClearJ1939FaultsAsksEveryEcuAndEmptiesTheFaultGrid) {
   Connect();
   Run(1000);
   RequestCycle();
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return RowCount(GridOf(Grid::J1939Faults)) == 3; }));
+  ASSERT_TRUE(w_.models.WaitUntil([&] {
+    return RowCount(GridOf(Grid::J1939Faults)) == 3 && GridOf(Grid::J1939Components).Cell(2, 6) == "U0001";
+  }));
   const auto components = Rows(GridOf(Grid::J1939Components), 12);
   const std::size_t statusBefore = w_.Status().size();
   const std::size_t tracesBefore = w_.models.Lines(Display::J1939Messages).size();
 
   w_.window.J1939().ClearClicked();
-  Lines added = w_.Status();
-  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(statusBefore));
-  EXPECT_EQ(added, (Lines{"J1939 Fault Clear Request Sent for ECU (0).",
-                          "J1939 Fault Clear Request Sent for ECU (3)."}));
+  EXPECT_EQ(
+      LinesSince(w_.Status(), statusBefore, "J1939 Fault Clear"),
+      (Lines{"J1939 Fault Clear Request Sent for ECU (0).", "J1939 Fault Clear Request Sent for ECU (3)."}));
   const Lines traces = w_.models.Lines(Display::J1939Messages);
   EXPECT_EQ(std::count_if(traces.begin() + static_cast<std::ptrdiff_t>(tracesBefore), traces.end(),
                           [](const std::string& t) { return t.starts_with("Tx J1939"); }),
@@ -166,26 +183,24 @@ TEST_F(TruckPages, ClearJ1939FaultsAsksEveryEcuAndEmptiesTheFaultGrid) {
       << "one global request and one per ECU";
   EXPECT_EQ(RowCount(GridOf(Grid::J1939Faults)), 0u);
   EXPECT_EQ(GridOf(Grid::J1939Faults).Cell(0, 0), "A/I");
-  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kWhite, kWhite, kWhite}));
+  EXPECT_TRUE(WaitLamps({kWhite, kWhite, kWhite}));
   EXPECT_EQ(Rows(GridOf(Grid::J1939Components), 12), components);
 
   // The engine's faults are still there: its next DM1 brings them and their lamps back.
   Run(1000);
   ASSERT_TRUE(w_.models.WaitUntil([&] { return RowCount(GridOf(Grid::J1939Faults)) == 2; }));
-  EXPECT_EQ(Colours(w_.window.J1939()), (std::vector<Rgb>{kRed, kAmber, kWhite}));
+  EXPECT_TRUE(WaitLamps({kRed, kAmber, kWhite}));
 }
 
 TEST_F(TruckPages, ClearJ1587FaultsAsksEveryMid) {
   Connect();
   Run(1000);
   RequestCycle();
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Components).Cell(1, 2).empty(); }));
-  ASSERT_FALSE(GridOf(Grid::J1587Faults).Cell(1, 0).empty());
+  ASSERT_TRUE(w_.models.WaitUntil([&] { return !GridOf(Grid::J1587Faults).Cell(1, 8).empty(); }));
   const std::size_t statusBefore = w_.Status().size();
   w_.window.J1587().ClearClicked();
-  Lines added = w_.Status();
-  added.erase(added.begin(), added.begin() + static_cast<std::ptrdiff_t>(statusBefore));
-  EXPECT_EQ(added, (Lines{"J1587 Fault Clear Request Sent for ECU (128)."}));
+  EXPECT_EQ(LinesSince(w_.Status(), statusBefore, "J1587 Fault Clear"),
+            (Lines{"J1587 Fault Clear Request Sent for ECU (128)."}));
   EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(1, 0), "");
   EXPECT_EQ(GridOf(Grid::J1587Faults).Cell(0, 5), "Code/FMI Description");
 }
@@ -218,7 +233,6 @@ TEST_F(TruckPages, VehicleValuesInBothUnitSystemsStayAfterDisconnect) {
   Connect();
   Run(1000);
   ui::CellGridModel& live = GridOf(Grid::Live);
-  ASSERT_TRUE(w_.models.WaitUntil([&] { return !live.Cell(3, 2).empty() && !live.Cell(3, 1).empty(); }));
   struct Expect {
     int row, column;
     const char* value;

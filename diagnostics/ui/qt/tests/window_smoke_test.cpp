@@ -91,7 +91,7 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
 
   dir_.AdvanceClock(kTruck, 1000);
   const QAbstractItemModel* faults = view.J1939View()->FaultGrid()->model();
-  ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 0) == "A"; }));
+  ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 0) == "A" && Text(faults, 0, 1) == "0"; }));
   EXPECT_EQ(faults->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
             "ECU Description");
   EXPECT_EQ(Text(faults, 0, 1).toStdString(), "0");
