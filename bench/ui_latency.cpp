@@ -140,6 +140,7 @@ struct Latency {
 Latency Probe(int ms, const std::function<void(int)>& everySecond) {
   Latency latency;
   QTimer probe;
+  probe.setObjectName(QStringLiteral("probe"));
   probe.setTimerType(Qt::PreciseTimer);
   probe.setInterval(kProbeMs);
   QElapsedTimer clock;

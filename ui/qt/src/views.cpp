@@ -44,6 +44,7 @@ double ScreenDpi() {
 }  // namespace
 
 ViewRefresher::ViewRefresher(QObject* parent, int intervalMs) : QObject(parent) {
+  timer_.setObjectName(QStringLiteral("ViewRefresher"));
   timer_.setInterval(intervalMs);
   connect(&timer_, &QTimer::timeout, this, &ViewRefresher::RefreshNow);
   timer_.start();
