@@ -280,6 +280,13 @@ TEST(DriverMessages, BlockingReadWaitsForTheNextMessage) {
 }
 
 std::size_t ThreadCount() {
+  // Some runtimes (ThreadSanitizer's) start a helper thread of their own with the first thread
+  // the process creates; make sure it exists before anything is counted.
+  static const bool warmedUp = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)warmedUp;
   std::size_t n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
