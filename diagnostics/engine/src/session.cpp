@@ -331,7 +331,7 @@ void DiagnosticSession::SetRecording(bool on) {
   }
 }
 
-DiagnosticSession::LampFlags DiagnosticSession::CurrentLampFlags() {
+LampFlags DiagnosticSession::CurrentLampFlags() {
   EngineContext& c = *context_;
   if (c.j1939Lock.try_lock()) {
     std::lock_guard guard(c.j1939Lock, std::adopt_lock);

@@ -132,11 +132,6 @@ class DiagnosticSession {
                        [&] { inspect(std::as_const(*context_->store)); });
   }
 
-  struct LampFlags {
-    bool stop = false;
-    bool warning = false;
-    bool mil = false;
-  };
   // The store's three lamp flags for indicators repainted on a timer: read under the J1939 lock
   // when it is free at once, else the flags read last time, so the window thread never waits for
   // a worker.

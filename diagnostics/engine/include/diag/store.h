@@ -121,6 +121,14 @@ struct SourceList {
   }
 };
 
+// The three lamp flags of the store as a value, for indicators.
+struct LampFlags {
+  bool stop = false;
+  bool warning = false;
+  bool mil = false;
+  friend bool operator==(const LampFlags&, const LampFlags&) = default;
+};
+
 struct DiagnosticStore {
   RecordTable<J1939FaultRecord, kMaxFaults> j1939Faults;
   RecordTable<J1939EcuRecord, kMaxEcus> j1939Ecus;
