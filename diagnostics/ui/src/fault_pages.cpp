@@ -9,8 +9,7 @@ void J1939Page::ClearClicked() {
 }
 
 std::array<LampIndicator, 3> J1939Page::Lamps() const {
-  const diag::DiagnosticSession::LampFlags flags = session_.CurrentLampFlags();
-  return LampIndicators({flags.stop, flags.warning, flags.mil});
+  return LampIndicators(session_.CurrentLampFlags());
 }
 
 void J1587Page::ClearClicked() {

@@ -2,7 +2,7 @@
 
 namespace diagui {
 
-std::array<LampIndicator, 3> LampIndicators(const LampFlags& flags) {
+std::array<LampIndicator, 3> LampIndicators(const diag::LampFlags& flags) {
   return {{{"Stop Lamp", flags.stop ? kRed : kWhite},
            {"Warning Lamp", flags.warning ? kAmber : kWhite},
            {"MIL Lamp", flags.mil ? kAmber : kWhite}}};

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "diag/store.h"
+
 namespace diagui {
 
 struct Rgb {
@@ -22,14 +24,7 @@ struct LampIndicator {
   Rgb background;  // the lit colour when its flag is set, white otherwise; the text is black
 };
 
-struct LampFlags {
-  bool stop = false;
-  bool warning = false;
-  bool mil = false;
-  friend bool operator==(const LampFlags&, const LampFlags&) = default;
-};
-
 // "Stop Lamp", "Warning Lamp", "MIL Lamp", left to right.
-std::array<LampIndicator, 3> LampIndicators(const LampFlags& flags);
+std::array<LampIndicator, 3> LampIndicators(const diag::LampFlags& flags);
 
 }  // namespace diagui
