@@ -276,6 +276,20 @@ TEST_F(SessionTest, ClearCommandsWithoutConnectionOnlyEmptyTableAndGrid) {
 
 // The demo truck on a manual clock: faults, identification and values arrive in the store and
 // the grids; the clear commands empty the fault tables and ask each ECU to clear its codes.
+TEST_F(SessionTest, LampFlagsAreReadWithoutWaitingForTheLock) {
+  auto session = MakeSession();
+  session->Initialise();
+  EXPECT_EQ(session->CurrentLampFlags(), LampFlags{});
+  ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "150, RI121032 device 150, USB"),
+            DiagnosticSession::ConnectResult::Connected);
+  // The demo engine's faults light the amber warning lamp and the MIL, none the stop lamp.
+  const LampFlags lit{false, true, true};
+  ASSERT_TRUE(Eventually([&] { return session->CurrentLampFlags() == lit; }));
+  // While the lock is held elsewhere, the reading of last time comes back at once.
+  session->InspectJ1939([&](const DiagnosticStore&) { EXPECT_EQ(session->CurrentLampFlags(), lit); });
+  session->Disconnect();
+}
+
 TEST_F(SessionTest, TruckEndToEnd) {
   ASSERT_TRUE(clock_.Ready());
   auto session = MakeSession();
