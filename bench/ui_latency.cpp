@@ -57,14 +57,44 @@ bool WriteRp1210Dir(const QString& dir, unsigned rate) {
   if (!QFile::copy(QStringLiteral(KV_VIRTUAL_ADAPTER), driver)) return false;
   WriteText(QDir(dir).filePath(QStringLiteral("rp121032.ini")),
             "[RP1210Support]\r\nAPIImplementations=RI121032\r\n");
-  WriteText(
-      QDir(dir).filePath(QStringLiteral("RI121032.INI")),
-      "[VendorInformation]\r\nName=Load test\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=1,2\r\n"
-      "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, USB\r\n"
-      "DeviceName=Load\r\nDeviceParams=flood=" +
-          std::to_string(rate) +
-          "\r\n[ProtocolInformation1]\r\nProtocolString=J1939\r\nDevices=153\r\n"
-          "[ProtocolInformation2]\r\nProtocolString=J1708\r\nDevices=153\r\n");
+  // Every key a vendor file has, so the configuration reader has nothing to warn about.
+  std::string ini =
+      "[VendorInformation]\r\nName=Load test\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=1,2\r\n";
+  for (const char* key : {"Address1",
+                          "Address2",
+                          "City",
+                          "State",
+                          "Country",
+                          "Postal",
+                          "Telephone",
+                          "Fax",
+                          "MessageString",
+                          "ErrorString",
+                          "VendorURL",
+                          "AutoDetectCapable",
+                          "Version",
+                          "RP1210",
+                          "DebugLevel",
+                          "DebugFile",
+                          "DebugMode",
+                          "DebugFileSize",
+                          "NumberOfRTSCTSSessions",
+                          "CANFormatsSupported",
+                          "J1939FormatsSupported",
+                          "J1708FormatsSupported",
+                          "ISO15765FormatsSupported"}) {
+    ini += std::string(key) + "=1\r\n";
+  }
+  ini +=
+      "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, USB\r\nDeviceName=Load\r\n"
+      "DeviceParams=flood=" +
+      std::to_string(rate) + "\r\n";
+  for (const char* protocol : {"J1939", "J1708"}) {
+    ini += std::string("[ProtocolInformation") + (protocol[4] == '9' ? "1" : "2") +
+           "]\r\nProtocolString=" + protocol + "\r\nProtocolDescription=" + protocol +
+           "\r\nProtocolParams=1\r\nProtocolSpeed=Auto\r\nDevices=153\r\n";
+  }
+  WriteText(QDir(dir).filePath(QStringLiteral("RI121032.INI")), ini);
   return true;
 }
 
