@@ -330,7 +330,7 @@ TEST_F(SessionTest, TruckEndToEnd) {
                     " " + sinks_.Cell(Grid::J1939Faults, row, 3) + " " +
                     sinks_.Cell(Grid::J1939Faults, row, 4));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"A 0 110 0", "A 0 3251 16", "A 11 789 5", "I 0 100 1",
+  EXPECT_EQ(order, (std::vector<std::string>{"A 0 110 0", "A 0 3251 16", "A 11 1087 5", "I 0 100 1",
                                              "I 0 639 9", "I 3 177 3"}));
   EXPECT_EQ(sinks_.Row(Grid::J1939Components, 1, 12),
             (std::vector<std::string>{"0", "Engine #1", "1TWDG4RX0PN150001*", "Tarnwell", "TX15-505",
