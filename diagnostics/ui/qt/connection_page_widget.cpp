@@ -52,11 +52,13 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
   const ui::DialogGeometry g = ui::qt::GeometryFor(font());
   setFixedSize(g.X(490), g.Y(324));
 
-  // The group frames go first so the controls they surround are drawn over them.
+  // The group frames lie under the controls they surround: on top they would take their clicks.
   auto* numberGroup = new QGroupBox(QString::fromUtf8(kNumberBaseGroup), this);
   Place(numberGroup, g, 377, 184, 103, 26);
+  numberGroup->lower();
   auto* recordingGroup = new QGroupBox(QString::fromUtf8(kRecordingGroup), this);
   Place(recordingGroup, g, 377, 212, 103, 33);
+  recordingGroup->lower();
 
   Place(MakeLabel(kVendorLabel, this), g, 11, 7, 28, 12);
   Place(vendors_, g, 40, 7, 150, 12);

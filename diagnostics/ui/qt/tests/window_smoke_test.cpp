@@ -3,6 +3,7 @@
 // runs the Exit steps.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -77,6 +78,33 @@ TEST_F(WindowSmoke, OpensAsLaidOutAndSwitchesTabs) {
   EXPECT_EQ(vendors->count(), 2);
   EXPECT_EQ(vendors->currentText().toStdString(), "RI121032 - RLX 6 Plus");
   EXPECT_EQ(view.ConnectionView()->RecordingBox()->text().toStdString(), "Off");
+  view.accept();
+}
+
+// A frame or label stacked over a control would swallow the user's clicks, which calling the
+// control directly in a test never shows; ask each page what lies under each control's centre.
+TEST_F(WindowSmoke, EveryControlTakesTheClicksAtItsCentre) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  for (int i = 0; i < view.Tabs()->Count(); ++i) {
+    QWidget* page = view.Tabs()->Page(i);
+    for (QWidget* control : page->findChildren<QWidget*>()) {
+      if (qobject_cast<QAbstractButton*>(control) == nullptr &&
+          qobject_cast<QComboBox*>(control) == nullptr && qobject_cast<QTableView*>(control) == nullptr) {
+        continue;
+      }
+      if (control->parentWidget() != page) continue;
+      QWidget* hit = page->childAt(control->geometry().center());
+      EXPECT_TRUE(hit == control || control->isAncestorOf(hit))
+          << "tab " << i << ": " << control->metaObject()->className() << " \""
+          << control->property("text").toString().toStdString() << "\" is covered by "
+          << (hit ? hit->metaObject()->className() : "nothing");
+    }
+  }
+  for (QWidget* button :
+       {static_cast<QWidget*>(view.ExitButton()), static_cast<QWidget*>(view.HelpButton())}) {
+    EXPECT_EQ(view.childAt(button->geometry().center()), button);
+  }
   view.accept();
 }
 
