@@ -47,6 +47,12 @@ TEST(VendorLibrary, PathInsideTheRp1210Directory) {
             dir.File("so/MixedCase.so"));
 }
 
+TEST(VendorLibrary, RelativeDirectoryIsTakenFromTheWorkingDirectory) {
+  std::string error;
+  EXPECT_EQ(platform::VendorLibraryPath("X.DLL", &error, "demo").value(),
+            platform::JoinPath(platform::CurrentDirectory(), "demo/so/x.so"));
+}
+
 TEST(VendorLibrary, RefusesNamesThatLeaveTheDirectory) {
   for (const char* bad : {"../evil.DLL", "sub/x.DLL", "C:\\x\\y.DLL", "a..b.DLL", ""}) {
     std::string error;

@@ -162,11 +162,7 @@ int main(int argc, char** argv) {
     if (!options->bind) return;
     dllName = *options->bind + ".DLL";
     std::fflush(stdout);
-    // Libraries load by absolute path only; a relative --dir is taken from the working directory.
-    const std::string bindDirectory = !directory.empty() && directory.front() != platform::kPathSeparator
-                                          ? platform::JoinPath(platform::CurrentDirectory(), directory)
-                                          : directory;
-    bound = rp1210::BindApi(config.api, dllName, rp1210::BindMode::Strict, stderr, bindDirectory) == 1;
+    bound = rp1210::BindApi(config.api, dllName, rp1210::BindMode::Strict, stderr, directory) == 1;
     ok = ok && *bound;
   };
 

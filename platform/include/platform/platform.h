@@ -87,7 +87,8 @@ std::string LibraryPathContaining(const void* address);
 
 // Where a vendor library named the Windows way ("RI121032.DLL") lives: <RP1210 dir>/so/ri121032.so
 // (lower-case base name; an existing file is matched without regard to case). A trailing ".DLL"
-// is optional. Names that hold a path separator ('/' or '\\'), "..", or are empty are refused:
+// is optional. The path is absolute: a relative RP1210 directory is taken from the working
+// directory. Names that hold a path separator ('/' or '\\'), "..", or are empty are refused:
 // the result is empty and `error` says why. The file need not exist.
 std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::string* error,
                                              const std::string& rp1210Dir = Rp1210Directory());

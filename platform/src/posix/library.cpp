@@ -82,7 +82,11 @@ std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::stri
     if (ext == ".dll") base.resize(base.size() - 4);
   }
   for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ResolvePath(JoinPath(JoinPath(rp1210Dir, "so"), base + ".so"));
+  // Libraries load by absolute path only: a relative RP1210 directory is taken from the working
+  // directory now, not from whatever search path the loader would use.
+  std::string dir = rp1210Dir;
+  if (dir.empty() || dir.front() != kPathSeparator) dir = JoinPath(CurrentDirectory(), dir);
+  return ResolvePath(JoinPath(JoinPath(dir, "so"), base + ".so"));
 }
 
 }  // namespace platform
