@@ -38,6 +38,7 @@
 #include "main_window_widget.h"
 #include "page_tabs.h"
 #include "platform/platform.h"
+#include "rp1210/config_records.h"
 #include "ui/qt/qt_prompts.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -57,33 +58,17 @@ bool WriteRp1210Dir(const QString& dir, unsigned rate) {
   if (!QFile::copy(QStringLiteral(KV_VIRTUAL_ADAPTER), driver)) return false;
   WriteText(QDir(dir).filePath(QStringLiteral("rp121032.ini")),
             "[RP1210Support]\r\nAPIImplementations=RI121032\r\n");
-  // Every key a vendor file has, so the configuration reader has nothing to warn about.
   std::string ini =
       "[VendorInformation]\r\nName=Load test\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=1,2\r\n";
-  for (const char* key : {"Address1",
-                          "Address2",
-                          "City",
-                          "State",
-                          "Country",
-                          "Postal",
-                          "Telephone",
-                          "Fax",
-                          "MessageString",
-                          "ErrorString",
-                          "VendorURL",
-                          "AutoDetectCapable",
-                          "Version",
-                          "RP1210",
-                          "DebugLevel",
-                          "DebugFile",
-                          "DebugMode",
-                          "DebugFileSize",
-                          "NumberOfRTSCTSSessions",
-                          "CANFormatsSupported",
-                          "J1939FormatsSupported",
-                          "J1708FormatsSupported",
-                          "ISO15765FormatsSupported"}) {
-    ini += std::string(key) + "=1\r\n";
+  // Every other key the configuration reader knows, so it has nothing to warn about.
+  for (std::size_t k = 0; k < rp1210::kVendorKeyCount; ++k) {
+    using rp1210::VendorKey;
+    const auto key = static_cast<VendorKey>(k);
+    if (key == VendorKey::Name || key == VendorKey::TimestampWeight || key == VendorKey::Devices ||
+        key == VendorKey::Protocols) {
+      continue;
+    }
+    ini += std::string(rp1210::VendorKeyName(key)) + "=1\r\n";
   }
   ini +=
       "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, USB\r\nDeviceName=Load\r\n"

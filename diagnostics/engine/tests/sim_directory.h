@@ -14,6 +14,7 @@
 
 #include "diag/clock.h"
 #include "platform/platform.h"
+#include "rp1210/config_records.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -58,30 +59,15 @@ class SimDirectory {
                   ", USB\r\nDeviceName=" + name + "\r\nDeviceParams=" + params + "\r\n";
     }
     std::string information = "Name=Tarnwell Group " + name + "\r\n";
-    for (const char* key : {"Address1",
-                            "Address2",
-                            "City",
-                            "State",
-                            "Country",
-                            "Postal",
-                            "Telephone",
-                            "Fax",
-                            "VendorURL",
-                            "MessageString",
-                            "ErrorString",
-                            "AutoDetectCapable",
-                            "Version",
-                            "RP1210",
-                            "DebugLevel",
-                            "DebugFile",
-                            "DebugMode",
-                            "DebugFileSize",
-                            "NumberOfRTSCTSSessions",
-                            "CANFormatsSupported",
-                            "J1939FormatsSupported",
-                            "J1708FormatsSupported",
-                            "ISO15765FormatsSupported"}) {
-      information += std::string(key) + "=1\r\n";
+    // Every other key the configuration reader knows, so it has nothing to warn about.
+    for (std::size_t k = 0; k < rp1210::kVendorKeyCount; ++k) {
+      using rp1210::VendorKey;
+      const auto key = static_cast<VendorKey>(k);
+      if (key == VendorKey::Name || key == VendorKey::TimestampWeight || key == VendorKey::Devices ||
+          key == VendorKey::Protocols) {
+        continue;
+      }
+      information += std::string(rp1210::VendorKeyName(key)) + "=1\r\n";
     }
     return "; vendor file of the virtual adapter\r\n[VendorInformation]\r\n" + information +
            "TimestampWeight=1000\r\nDevices=" + ids + "\r\nProtocols=100,101\r\n" + sections +
