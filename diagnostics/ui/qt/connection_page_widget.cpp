@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "artwork.h"
 #include "diagui/texts.h"
 #include "page_geometry.h"
+#include "ui/qt/artwork.h"
 
 namespace diagui::qt {
 namespace {
@@ -75,7 +75,7 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
 
   Place(fileName_, g, 427, 222, 46, 15);
 
-  auto* banner = new BannerWidget(this);
+  auto* banner = new ui::qt::BannerWidget(this);
   Place(banner, g, 41, 250, 407, 70);
 
   ui::qt::BindChoiceList(vendors_, page.Vendors(), refresher, [&page, &refresher](int) {

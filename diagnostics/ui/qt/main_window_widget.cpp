@@ -1,24 +1,23 @@
 #include "main_window_widget.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QPushButton>
 
-#include "about_box.h"
-#include "artwork.h"
 #include "connection_page_widget.h"
 #include "diagui/texts.h"
 #include "fault_page_widgets.h"
 #include "page_geometry.h"
 #include "page_tabs.h"
 #include "truck_data_page_widget.h"
+#include "ui/qt/about_box.h"
+#include "ui/qt/artwork.h"
 
 namespace diagui::qt {
 
 MainWindowWidget::MainWindowWidget(MainWindow& window, QWidget* parent)
     : QDialog(parent), window_(window), refresher_(this) {
   setWindowTitle(QString::fromUtf8(kWindowTitle));
-  setWindowIcon(ApplicationIcon());
+  setWindowIcon(ui::qt::ApplicationIcon());
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
   setFont(DialogFont());
@@ -54,15 +53,17 @@ void MainWindowWidget::done(int result) {
   QDialog::done(result);
 }
 
+std::unique_ptr<ui::qt::AboutBox> MainWindowWidget::CreateAboutBox() {
+  return std::make_unique<ui::qt::AboutBox>(QString::fromUtf8(kAboutTitle), QString::fromUtf8(kAboutText),
+                                            ui::qt::ApplicationIcon(), this);
+}
+
 void MainWindowWidget::ShowAbout() {
-  AboutBox about(this);
-  about.exec();
+  CreateAboutBox()->exec();
 }
 
 void MainWindowWidget::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction(QString::fromUtf8(kAboutMenuItem), this, &MainWindowWidget::ShowAbout);
-  menu.exec(event->globalPos());
+  ui::qt::ShowAboutMenu(this, event, QString::fromUtf8(kAboutMenuItem), [this] { ShowAbout(); });
 }
 
 }  // namespace diagui::qt

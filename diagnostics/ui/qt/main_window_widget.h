@@ -5,7 +5,10 @@
 // the program could add to.
 #include <QDialog>
 
+#include <memory>
 #include "diagui/main_window.h"
+
+#include "ui/qt/about_box.h"
 #include "ui/qt/views.h"
 
 class QPushButton;
@@ -33,6 +36,7 @@ class MainWindowWidget : public QDialog {
   QPushButton* HelpButton() const { return help_; }
   ui::qt::ViewRefresher& Refresher() { return refresher_; }
 
+  std::unique_ptr<ui::qt::AboutBox> CreateAboutBox();
   void ShowAbout();
 
  public slots:

@@ -16,13 +16,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "about_box.h"
 #include "connection_page_widget.h"
 #include "fault_page_widgets.h"
 #include "main_window_widget.h"
 #include "page_geometry.h"
 #include "page_tabs.h"
 #include "truck_data_page_widget.h"
+#include "ui/qt/about_box.h"
 #include "window_fixture.h"
 
 namespace diagui::testing {
@@ -186,11 +186,14 @@ TEST_F(WindowSmoke, ContextMenuOffersTheAboutBox) {
   QApplication::sendEvent(&view, &event);
   EXPECT_EQ(items, QStringList{"&About Tarnwell Group KV Diagnostics Version 1.0..."});
 
-  qt::AboutBox about(&view);
+  auto aboutBox = view.CreateAboutBox();
+  auto& about = *aboutBox;
   EXPECT_EQ(about.windowTitle().toStdString(), "About Tarnwell Group KV Diagnostics Version 1.0");
-  QStringList texts;
-  for (auto* label : about.findChildren<QLabel*>()) texts << label->text();
-  EXPECT_TRUE(texts.contains("Tarnwell Group KV Diagnostics Version 1.0"));
+  EXPECT_EQ(about.TextLabel()->text().toStdString(), "Tarnwell Group KV Diagnostics Version 1.0");
+  // The whole text fits its label: nothing of the version is cut off.
+  EXPECT_GE(about.TextLabel()->width(),
+            about.TextLabel()->fontMetrics().horizontalAdvance(about.TextLabel()->text()));
+  EXPECT_LE(about.TextLabel()->geometry().right(), about.width());
   auto buttons = about.findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text().toStdString(), "OK");

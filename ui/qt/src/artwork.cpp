@@ -1,20 +1,22 @@
-#include "artwork.h"
+#include "ui/qt/artwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
 #include <array>
 
-namespace diagui::qt {
+namespace ui::qt {
 namespace {
 
-const QColor kNight(23, 23, 150);
+const QColor& kNight = kArtworkNight;
 const QColor kSteel(70, 110, 190);
-const QColor kAmber(255, 215, 0);
+const QColor& kAmber = kArtworkAmber;
 
-// A tractor-trailer in side view, in a 92 x 36 box, scaled into `box`.
+}  // namespace
+
 void PaintTruck(QPainter& painter, const QRectF& box, const QColor& body, const QColor& glass) {
   painter.save();
   painter.translate(box.topLeft());
@@ -50,9 +52,7 @@ void PaintTruck(QPainter& painter, const QRectF& box, const QColor& body, const 
   painter.restore();
 }
 
-}  // namespace
-
-QIcon ApplicationIcon() {
+QIcon MakeIcon(const std::function<void(QPainter&, const QRectF&)>& paintMotif, const QColor& background) {
   QIcon icon;
   for (int size : {16, 32, 48, 64}) {
     QPixmap pixmap(size, size);
@@ -60,18 +60,27 @@ QIcon ApplicationIcon() {
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(kNight);
+    painter.setBrush(background);
     painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
     const double margin = size / 10.0;
-    const double height = (size - 2 * margin) * 36.0 / 92.0;
-    PaintTruck(painter, QRectF(margin, (size - height) / 2, size - 2 * margin, height), Qt::white, kNight);
+    paintMotif(painter, QRectF(margin, margin, size - 2 * margin, size - 2 * margin));
     painter.end();
     icon.addPixmap(pixmap);
   }
   return icon;
 }
 
-void PaintBanner(QPainter& painter, const QRect& area) {
+QIcon ApplicationIcon() {
+  return MakeIcon(
+      [](QPainter& painter, const QRectF& area) {
+        const double height = area.width() * 36.0 / 92.0;
+        PaintTruck(painter, QRectF(area.left(), area.center().y() - height / 2, area.width(), height),
+                   Qt::white, kNight);
+      },
+      kNight);
+}
+
+void PaintBanner(QPainter& painter, const QRect& area, const QString& caption) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient sky(area.topLeft(), area.topRight());
@@ -114,12 +123,22 @@ void PaintBanner(QPainter& painter, const QRect& area) {
              QRectF(origin.x() + w * 0.60, roadTop - truckHeight * 30.5 / 36.0 - truckHeight * 4.5 / 36.0 + 1,
                     truckWidth, truckHeight),
              QColor(245, 245, 250), kNight);
+
+  if (!caption.isEmpty()) {
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(std::max(8, static_cast<int>(h * 0.16)));
+    painter.setFont(font);
+    painter.setPen(QColor(245, 245, 250));
+    painter.drawText(QRectF(left, low + h * 0.04, w * 0.56, roadTop - low - h * 0.04),
+                     Qt::AlignLeft | Qt::AlignVCenter, caption);
+  }
   painter.restore();
 }
 
 void BannerWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  PaintBanner(painter, rect());
+  PaintBanner(painter, rect(), caption_);
 }
 
-}  // namespace diagui::qt
+}  // namespace ui::qt
