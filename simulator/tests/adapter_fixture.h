@@ -1,6 +1,6 @@
 #pragma once
-// A temporary RP1210 directory holding the virtual adapter as so/ri121032.so with a vendor INI
-// written by the test, bound through the real binder.
+// A temporary RP1210 directory holding the virtual adapter as implementation RI121032 (so/ri121032.so,
+// or RI121032.DLL on Windows) with a vendor INI written by the test, bound through the real binder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rp1210/api.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -36,8 +37,7 @@ class Adapter {
              "\r\nDeviceDescription=Test, USB\r\nDeviceParams=" + params + "\r\n";
     }
     dir.Write("RI121032.INI", ini);
-    std::filesystem::create_directories(dir.File("so"));
-    std::filesystem::copy_file(VADAPTER_DRIVER_FILE, dir.File("so/ri121032.so"));
+    testsupport::InstallDriver(dir.path(), "RI121032", VADAPTER_DRIVER_FILE);
     if (bind) Bind();
   }
   ~Adapter() { rp1210::UnbindApi(api); }

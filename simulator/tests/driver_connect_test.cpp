@@ -1,10 +1,16 @@
 // Connecting, disconnecting, commands and the error paths of the RP1210 entry points.
+#ifdef _WIN32
+#include <tlhelp32.h>
+#include <windows.h>
+#else
 #include <dirent.h>
+#endif
 
 #include <set>
 #include <thread>
 
 #include "adapter_fixture.h"
+#include "platform/platform.h"
 #include "rp1210/rp1210_abi.h"
 
 namespace vadapter::test {
@@ -67,7 +73,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
 
 TEST(DriverConnect, MissingVendorIniIsReported) {
   Adapter a({{150, "silent=1"}});
-  std::filesystem::remove(a.dir.File("RI121032.INI"));
+  std::filesystem::remove(platform::FileSystemPath(a.dir.File("RI121032.INI")));
   EXPECT_EQ(ERR_INI_FILE_NOT_IN_WIN_DIR, a.Connect(150, "J1939"));
 }
 
@@ -288,10 +294,20 @@ std::size_t ThreadCount() {
   }();
   (void)warmedUp;
   std::size_t n = 0;
+#ifdef _WIN32
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+    n += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+  }
+  ::CloseHandle(snapshot);
+#else
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
     closedir(d);
   }
+#endif
   return n;
 }
 

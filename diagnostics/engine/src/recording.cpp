@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace diag {
 
 Recording::Recording(std::string path) : path_(std::move(path)) {}
@@ -21,7 +23,8 @@ std::string Recording::Path() const {
 void Recording::SwitchOn() {
   std::lock_guard lock(mutex_);
   on_ = true;
-  file_.reset(std::fopen(path_.c_str(), "a"));
+  // A text file: CR LF line ends on Windows.
+  file_.reset(platform::OpenFile(path_, "a"));
 }
 
 void Recording::SwitchOff() {

@@ -33,7 +33,7 @@ bool IsClientId(int result) {
 // What the binder writes to its error stream, read back for the status display.
 class CapturedStream {
  public:
-  CapturedStream() : file_(std::tmpfile()) {}
+  CapturedStream() : file_(platform::OpenTemporaryFile()) {}
   ~CapturedStream() {
     if (file_ != nullptr) std::fclose(file_);
   }

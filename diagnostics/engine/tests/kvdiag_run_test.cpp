@@ -24,7 +24,8 @@ class KvdiagRun : public ::testing::Test {
       : sim_({{150, "truck=demo-truck.scn;clock=manual"},
               {151, "silent=1"},
               {152, "replay=j1939-vin-sample.candump.log;clock=manual"}}) {
-    std::filesystem::copy_file(KV_REPLAY_CAPTURE, sim_.File("j1939-vin-sample.candump.log"));
+    std::filesystem::copy_file(KV_REPLAY_CAPTURE,
+                               platform::FileSystemPath(sim_.File("j1939-vin-sample.candump.log")));
   }
 
   struct Result {

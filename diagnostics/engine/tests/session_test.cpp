@@ -106,7 +106,7 @@ TEST_F(SessionWithoutSupportedDriver, SaysSoAndOffersNothing) {
 }
 
 TEST_F(SessionTest, MissingMasterFileIsReportedBeforeTheNoDriverLines) {
-  std::filesystem::remove(sim_.File("rp121032.ini"));
+  std::filesystem::remove(platform::FileSystemPath(sim_.File("rp121032.ini")));
   auto session = MakeSession();
   EXPECT_TRUE(session->Initialise().empty());
   const std::vector<std::string> lines = sinks_.Lines();
@@ -217,7 +217,7 @@ TEST_F(SessionTest, RefusedJ1708ConnectionIsOneLineAndNoJ1939Attempt) {
 TEST_F(SessionTest, FailedJ1939ConnectionClosesTheJ1708Client) {
   // Take all but one of the driver's 128 client slots, through the same loaded driver.
   platform::DynamicLibrary driver;
-  ASSERT_TRUE(driver.Open(platform::JoinPath(sim_.path(), "so/ri121032.so")));
+  ASSERT_TRUE(driver.Open(platform::VendorLibraryPath("RI121032", nullptr, sim_.path()).value_or("")));
   const auto connect = reinterpret_cast<fxRP1210_ClientConnect>(driver.Symbol("RP1210_ClientConnect"));
   const auto disconnect =
       reinterpret_cast<fxRP1210_ClientDisconnect>(driver.Symbol("RP1210_ClientDisconnect"));
@@ -398,7 +398,7 @@ TEST_F(SessionTest, RecordingOnOffOnKeepsBothPeriods) {
   ASSERT_TRUE(Eventually([&] { return sinks_.Lines(Display::J1939Messages).size() >= 60; }));
   session->Disconnect();
   session->SetRecording(false);
-  const std::string recorded = testsupport::TempDir::Read(sim_.File("datalog.txt"));
+  const std::string recorded = testsupport::TempDir::ReadText(sim_.File("datalog.txt"));
   EXPECT_EQ(recorded.rfind("Rx J", 0), 0u);
   EXPECT_EQ(recorded.find("Tx J"), std::string::npos);
   EXPECT_EQ(recorded.find("Requesting"), std::string::npos);

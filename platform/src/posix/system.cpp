@@ -17,6 +17,12 @@ extern char** environ;
 
 namespace platform {
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void UseUtf8Console() {}
+
 OsVersion GetOsVersion() {
   OsVersion v;
   struct utsname u {};
