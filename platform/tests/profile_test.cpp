@@ -55,11 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_value", "[A]\nDeviceParams=\n", "A", "DeviceParams", true, ""},
         ReadCase{"missing_key", "[A]\nKey=1\n", "A", "Nope", false, ""},
         ReadCase{"missing_section", "[A]\nKey=1\n", "B", "Key", false, ""},
-        ReadCase{"line_without_equals", "[A]\nKey\nKey=v\n", "A", "Key", true, "v"},
         ReadCase{"value_with_equals", "[A]\nKey=a=b\n", "A", "Key", true, "a=b"},
         ReadCase{"no_final_newline", "[A]\nKey=last", "A", "Key", true, "last"},
         ReadCase{"key_in_other_section", "[B]\nKey=1\n[A]\n", "A", "Key", false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A key line without '=' before the real one: our reader skips it; Windows' own takes it as the
+// key, without a value, and answers as for a missing key.
+TEST(ProfileRead, LineWithoutEquals) {
+  TempDir dir;
+  const std::string path = dir.Write("test.ini", "[A]\nKey\nKey=v\n");
+  std::string value = "stale";
+#ifdef _WIN32
+  EXPECT_FALSE(platform::ReadProfileString(path, "A", "Key", value));
+  EXPECT_EQ(value, "");
+#else
+  EXPECT_TRUE(platform::ReadProfileString(path, "A", "Key", value));
+  EXPECT_EQ(value, "v");
+#endif
+}
 
 TEST(ProfileRead, MissingFileAndMixedCaseFileName) {
   TempDir dir;

@@ -126,7 +126,8 @@ TEST_F(OwnReader, AnEmptyDirectoryFallsBackToTheWindowsDefault) {
   EXPECT_EQ(t.messages,
             (std::vector<std::string>{
                 "\nWarning:  \"WINDIR\" environment variable not set, defaulting to \"C:\\WINDOWS\".\n",
-                "\nError:  Main RP1210 INI file \"c:\\windows/rp121032.ini\" not found.\n",
+                "\nError:  Main RP1210 INI file \"" + platform::JoinPath("c:\\windows", "rp121032.ini") +
+                    "\" not found.\n",
             }));
 }
 

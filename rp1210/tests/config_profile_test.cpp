@@ -115,8 +115,9 @@ TEST_F(Profile, ReportsFileLevelProblemsInMessageBoxes) {
   noDirectory.useOverride = true;
   EXPECT_EQ(noDirectory.Load(), 0);
   EXPECT_EQ(noDirectory.messages,
-            std::vector<std::string>{"ERROR:  Main RP1210 file (c:\\windows/rp121032.ini) not found in "
-                                     "GetWindowsDirectory() directory."});
+            std::vector<std::string>{"ERROR:  Main RP1210 file (" +
+                                     platform::JoinPath("c:\\windows", "rp121032.ini") +
+                                     ") not found in GetWindowsDirectory() directory."});
 }
 
 TEST_F(Profile, ReportsEachMissingKeyExactly) {

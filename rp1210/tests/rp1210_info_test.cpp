@@ -63,23 +63,33 @@ ToolRun RunTool(const TempDir& dir, const std::string& args) {
 }
 #endif
 
-// The texts as this system shows them: Windows joins paths with "\\", and its profile reader
-// takes a vendor file's bytes in the ANSI code page (Windows-1252 here), so the stray bytes of
-// ODDFILE's name come out as the letters they stand for there.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The texts as this system shows them. Windows joins paths with "\\". Its profile reader takes a
+// vendor file's bytes in the ANSI code page (Windows-1252 here), so ODDFILE's stray bytes come out
+// as the letters they stand for there, and it skips a section header that lacks its closing
+// bracket, so ODDFILE's device 7 has no description there.
 std::string OnThisSystem(std::string text, bool profile) {
 #ifdef _WIN32
-  for (const std::string dir : {"rp1210/", "empty/"}) {
-    for (std::size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at + 1)) {
-      text[at + dir.size() - 1] = '\\';
-    }
-  }
+  ReplaceAll(text, "rp1210/", "rp1210\\");
+  ReplaceAll(text, "empty/", "empty\\");
   if (profile) {
     // As the file holds them, and as JSON shows them when they are not UTF-8.
-    for (const std::string raw : {"Odd \xe9\xff Vendor", "Odd \xef\xbf\xbd\xef\xbf\xbd Vendor"}) {
-      if (const auto at = text.find(raw); at != std::string::npos) {
-        text.replace(at, raw.size(), "Odd \xc3\xa9\xc3\xbf Vendor");
-      }
-    }
+    ReplaceAll(text, "Odd \xe9\xff Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
+    ReplaceAll(text, "Odd \xef\xbf\xbd\xef\xbf\xbd Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
+    ReplaceAll(text, "9,Nine,\xc3(bad utf8", "9,Nine,\xc3\x83(bad utf8");
+    ReplaceAll(text, "7,Unclosed header,Auto|", "7,,|");
+    const std::string noName =
+        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceName\" not "
+        "found.\n";
+    const std::string noDescription =
+        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceDescription\" "
+        "not found.\n\n";
+    if (const auto at = text.find(noName); at != std::string::npos) text.insert(at, noDescription);
   }
 #else
   (void)profile;
@@ -199,7 +209,7 @@ TEST_F(Rp1210Info, FailsWithoutVendorsAndOnUsageErrors) {
     const ToolRun run = RunTool(dir, c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, OnThisSystem(c.err, false));
   }
 }
 

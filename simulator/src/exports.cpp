@@ -1,7 +1,12 @@
 // The exported entry points: the RP1210 functions and the virtual adapter's extra ones. Nothing
 // else of the library is visible (version script and hidden visibility; on Windows the module
 // definition file of each DLL names its exports).
+#include <atomic>
 #include <cstring>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "driver.h"
 #include "error_texts.h"
@@ -20,14 +25,40 @@ namespace {
 // Any object of this library tells the loader which file the library came from.
 const char kAnchor = 0;
 
+#if defined(_WIN32)
+// A DLL's static objects are destroyed under the loader lock, where no thread may be waited for,
+// and at process exit after every other thread was stopped wherever it was, perhaps holding a
+// lock. So the driver is built on first use and torn down only when a client's FreeLibrary
+// unloads the DLL: a running bus keeps the DLL loaded (Bus, platform::LibraryHold), so by then no
+// thread of ours is left to wait for. At process exit the system ends the threads itself.
+std::atomic<vadapter::Driver*> g_driver{nullptr};
+
+vadapter::Driver& TheDriver() {
+  static vadapter::Driver* const driver = [] {
+    auto* made = new vadapter::Driver(platform::LibraryPathContaining(&kAnchor));
+    g_driver = made;
+    return made;
+  }();
+  return *driver;
+}
+#else
 vadapter::Driver& TheDriver() {
   // Built on first use, torn down when the library is unloaded or the process ends, so a client
   // that never disconnects leaves no thread behind.
   static vadapter::Driver driver(platform::LibraryPathContaining(&kAnchor));
   return driver;
 }
+#endif
 
 }  // namespace
+
+#if defined(_WIN32)
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  const bool unloadedByFreeLibrary = reserved == nullptr;
+  if (reason == DLL_PROCESS_DETACH && unloadedByFreeLibrary) delete g_driver.exchange(nullptr);
+  return TRUE;
+}
+#endif
 
 VADAPTER_EXPORT short RP1210_CALL RP1210_ClientConnect(RP1210_HWND, short nDeviceID, char* fpchProtocol, long,
                                                        long lRcvBufferSize,

@@ -40,7 +40,13 @@ class Adapter {
     testsupport::InstallDriver(dir.path(), "RI121032", VADAPTER_DRIVER_FILE);
     if (bind) Bind();
   }
-  ~Adapter() { rp1210::UnbindApi(api); }
+  // Disconnects the clients it connected (unless `disconnectAtEnd` was turned off), then unbinds.
+  ~Adapter() {
+    if (disconnectAtEnd && api.RP1210_ClientDisconnect != nullptr) {
+      for (short id : connected_) api.RP1210_ClientDisconnect(id);
+    }
+    rp1210::UnbindApi(api);
+  }
 
   void Bind() {
     ASSERT_EQ(1, rp1210::BindApi(api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, dir.path()));
@@ -54,7 +60,9 @@ class Adapter {
 
   short Connect(short device, const std::string& protocol, long rxBytes = 0, short appPacketizing = 0) {
     std::string p = protocol;
-    return api.RP1210_ClientConnect(nullptr, device, p.data(), 0, rxBytes, appPacketizing);
+    const short id = api.RP1210_ClientConnect(nullptr, device, p.data(), 0, rxBytes, appPacketizing);
+    if (id >= 0 && id <= 127) connected_.push_back(id);
+    return id;
   }
   // Connects and opens the filters.
   short Open(short device, const std::string& protocol) {
@@ -108,6 +116,10 @@ class Adapter {
   rp1210::Rp1210Api api;
   fxVirtualAdapter_AdvanceClock advance = nullptr;
   fxVirtualAdapter_GetStatistics statistics = nullptr;
+  bool disconnectAtEnd = true;
+
+ private:
+  std::vector<short> connected_;  // ids handed out; a second disconnect of one is harmless
 };
 
 // Fields of a J1939 message read with echo off.

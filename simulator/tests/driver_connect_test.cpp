@@ -1,7 +1,8 @@
 // Connecting, disconnecting, commands and the error paths of the RP1210 entry points.
 #ifdef _WIN32
-#include <tlhelp32.h>
 #include <windows.h>
+// after <windows.h>, which it needs
+#include <tlhelp32.h>
 #else
 #include <dirent.h>
 #endif
@@ -311,10 +312,32 @@ std::size_t ThreadCount() {
   return n;
 }
 
+#ifdef _WIN32
+// A DLL cannot wait for its threads while it is being unloaded (the loader lock is held), so a
+// running bus keeps the driver loaded when its client unloads it without disconnecting: nothing
+// hangs, and a client that loads it again finds its clients and can still disconnect them.
+TEST(DriverLifecycle, UnloadingWithClientsStillConnectedKeepsTheDriverUntilTheyAreGone) {
+  const std::size_t before = ThreadCount();
+  Adapter a({{150, "flood=1000"}, {151, "silent=1"}});
+  a.disconnectAtEnd = false;
+  const short flood = a.Open(150, "J1939");
+  const short silent = a.Open(151, "J1708");
+  EXPECT_EQ(before + 2, ThreadCount()) << "one producer per bus on the real clock";
+  rp1210::UnbindApi(a.api);
+  EXPECT_EQ(before + 2, ThreadCount());
+  a.Bind();
+  char buffer[100];
+  EXPECT_GT(a.api.RP1210_ReadMessage(flood, buffer, sizeof buffer, 1), 0) << "the same clients";
+  EXPECT_EQ(0, a.api.RP1210_ClientDisconnect(flood));
+  EXPECT_EQ(0, a.api.RP1210_ClientDisconnect(silent));
+  EXPECT_EQ(before, ThreadCount());
+}
+#else
 TEST(DriverLifecycle, UnloadingWithClientsStillConnectedStopsEveryThread) {
   const std::size_t before = ThreadCount();
   {
     Adapter a({{150, "flood=1000"}, {151, "silent=1"}});
+    a.disconnectAtEnd = false;
     const short id = a.Open(150, "J1939");
     a.Open(151, "J1708");
     EXPECT_EQ(before + 2, ThreadCount()) << "one producer per bus on the real clock";
@@ -323,6 +346,7 @@ TEST(DriverLifecycle, UnloadingWithClientsStillConnectedStopsEveryThread) {
   }  // unbound without a disconnect
   EXPECT_EQ(before, ThreadCount());
 }
+#endif
 
 TEST(DriverLifecycle, LastDisconnectStopsTheBus) {
   const std::size_t before = ThreadCount();

@@ -183,8 +183,19 @@ TEST_F(SessionWithOnlyRa1210r, OffersTheOneEntry) {
             std::vector<std::string>{"150, RA1210R device 150,  USB"});
 }
 
+// Time that stands still, so no request cycle falls due however long the workers run before the
+// test disconnects (a slow or loaded machine gives them thousands of 1 ms steps).
+class StillClock final : public Clock {
+ public:
+  std::int64_t NowSeconds() override { return 0; }
+  void Sleep(std::chrono::milliseconds) override { std::this_thread::yield(); }
+};
+
 TEST_F(SessionTest, ConnectAndDisconnectInTheirOrder) {
-  auto session = MakeSession();
+  StillClock still;
+  SessionOptions options = Options();
+  options.clock = &still;
+  auto session = std::make_unique<DiagnosticSession>(sinks_, sinks_, options);
   session->Initialise();
   ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "151, RI121032 device 151, USB"),
             DiagnosticSession::ConnectResult::Connected);

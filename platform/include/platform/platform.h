@@ -120,6 +120,22 @@ class DynamicLibrary {
   std::string lastError_;
 };
 
+// Keeps the library that holds `address` (a function or object of it) loaded while it lives, for
+// a library whose own thread runs its code. A Windows DLL is torn down under the loader lock,
+// where no thread may be waited for: so while such a thread runs, the DLL must stay loaded
+// whatever its client unloads, and the hold is a reference to it. On POSIX the library's
+// destructors stop their threads when it is unloaded, and the hold keeps nothing.
+class LibraryHold {
+ public:
+  explicit LibraryHold(const void* address);
+  ~LibraryHold();
+  LibraryHold(const LibraryHold&) = delete;
+  LibraryHold& operator=(const LibraryHold&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
+
 // Path of the loaded library (or program) that holds `address` (a function or object of it), as
 // the loader knows it; empty when unknown. A driver uses it to find the INI named after itself.
 std::string LibraryPathContaining(const void* address);

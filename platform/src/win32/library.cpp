@@ -104,7 +104,7 @@ bool DynamicLibrary::Open(const std::string& path) {
   }
   HMODULE module = Load(path);
   if (module == nullptr) {
-    lastError_ = ErrorLine(::GetLastError());
+    lastError_ = path + ": " + ErrorLine(::GetLastError());
     return false;
   }
   handle_ = reinterpret_cast<void*>(module);
@@ -121,6 +121,17 @@ void DynamicLibrary::Close() {
     ::FreeLibrary(static_cast<HMODULE>(handle_));
     handle_ = nullptr;
   }
+}
+
+LibraryHold::LibraryHold(const void* address) {
+  HMODULE module = nullptr;
+  if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, static_cast<LPCWSTR>(address), &module)) {
+    handle_ = module;
+  }
+}
+
+LibraryHold::~LibraryHold() {
+  if (handle_ != nullptr) ::FreeLibrary(static_cast<HMODULE>(handle_));
 }
 
 std::string LibraryPathContaining(const void* address) {

@@ -22,6 +22,18 @@ std::wstring FullPath(const std::string& path) {
   return full.empty() ? wide : full;
 }
 
+// The path with its file name spelt as the directory holds it, so that replacing the file keeps
+// its name whatever case the caller wrote it in.
+std::wstring StoredName(const std::wstring& path) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  ::FindClose(search);
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring(found.cFileName)
+                                     : path.substr(0, slash + 1) + found.cFileName;
+}
+
 // Closes a handle when it goes out of scope.
 class Handle {
  public:
@@ -186,7 +198,7 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
-  const std::wstring target = FullPath(path);
+  const std::wstring target = StoredName(FullPath(path));
   WIN32_FILE_ATTRIBUTE_DATA info{};
   const bool exists = ::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info);
   if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND) return Fail(errorCode, ::GetLastError());
@@ -202,7 +214,9 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   const std::wstring temporary =
       WriteTemporary(target, edited, exists ? &info.ftLastWriteTime : nullptr, error);
   if (temporary.empty()) return Fail(errorCode, error);
-  // ReplaceFile keeps the old file's attributes, security and creation time.
+  // ReplaceFile keeps the old file's security and creation time; its attributes go with the new
+  // content too (not every implementation carries them over).
+  if (exists) ::SetFileAttributesW(temporary.c_str(), info.dwFileAttributes);
   const BOOL replaced = exists ? ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
                                                 REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                                : ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
