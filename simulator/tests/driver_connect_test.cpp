@@ -75,7 +75,31 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
 TEST(DriverConnect, MissingVendorIniIsReported) {
   Adapter a({{150, "silent=1"}});
   std::filesystem::remove(platform::FileSystemPath(a.dir.File("RI121032.INI")));
+  // Nor in the RP1210 directory, where an installed driver's INI would be.
+  testsupport::ScopedEnvironment rp1210Dir("RP1210_DIR", a.dir.path());
   EXPECT_EQ(ERR_INI_FILE_NOT_IN_WIN_DIR, a.Connect(150, "J1939"));
+}
+
+// Installed as on Windows: the driver in one folder (the system directory), its INI in the
+// RP1210 directory.
+TEST(DriverConnect, InstalledDriverFindsItsIniInTheRp1210Directory) {
+  Adapter a({{150, "silent=1"}}, "TimestampWeight=1000", false);
+  testsupport::TempDir system;
+  const std::string driver = testsupport::InstallDriver(system.path(), "RI121032", VADAPTER_DRIVER_FILE);
+  testsupport::ScopedEnvironment rp1210Dir("RP1210_DIR", a.dir.path());
+  platform::DynamicLibrary library;  // unloaded before its folder goes
+  ASSERT_TRUE(library.Open(driver)) << library.LastError();
+  const auto connect = reinterpret_cast<fxRP1210_ClientConnect>(library.Symbol("RP1210_ClientConnect"));
+  const auto disconnect =
+      reinterpret_cast<fxRP1210_ClientDisconnect>(library.Symbol("RP1210_ClientDisconnect"));
+  ASSERT_NE(connect, nullptr);
+  ASSERT_NE(disconnect, nullptr);
+  char protocol[] = "J1939";
+  const short id = connect(nullptr, 150, protocol, 0, 0, 0);
+  EXPECT_GE(id, 0);
+  EXPECT_LE(id, 127);
+  EXPECT_EQ(0, disconnect(id));
+  EXPECT_EQ(ERR_INVALID_DEVICE, connect(nullptr, 151, protocol, 0, 0, 0)) << "only the INI's devices";
 }
 
 TEST(DriverConnect, ClientTableHolds128ClientsOfBothProtocols) {
