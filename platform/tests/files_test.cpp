@@ -14,19 +14,19 @@ namespace {
 using testsupport::ScopedEnvironment;
 using testsupport::TempDir;
 
+// The RP1210 directory without the override: /rp1210, or where Windows keeps itself (found
+// without the platform layer).
+std::string DefaultDirectory() {
 #ifdef _WIN32
-// Where the system keeps itself, as the test finds it without the platform layer.
-std::string WindowsDirectory() {
   const char* windir = std::getenv("windir");
   return windir != nullptr ? windir : "";
-}
-constexpr const char* kDefaultDirectory = nullptr;  // the Windows directory
 #else
-constexpr const char* kDefaultDirectory = "/rp1210";
+  return "/rp1210";
 #endif
+}
 
 TEST(Paths, Rp1210DirectoryFromEnvironment) {
-  const std::string fallback = kDefaultDirectory != nullptr ? kDefaultDirectory : WindowsDirectory();
+  const std::string fallback = DefaultDirectory();
   ASSERT_FALSE(fallback.empty());
   {
     ScopedEnvironment set("RP1210_DIR", "/tmp/somewhere");
@@ -97,8 +97,8 @@ TEST(Paths, ResolveMatchesFileNameCaseButKeepsDirectoryCase) {
 TEST(VendorLibrary, BareNameForTheWindowsDirectoryAndFilesOfAnOverride) {
   TempDir dir;
   std::string error;
-  EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, WindowsDirectory()).value(), "RI121032.DLL");
-  EXPECT_EQ(platform::VendorLibraryPath("ra1210r", &error, WindowsDirectory() + "\\").value(), "ra1210r.DLL");
+  EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, DefaultDirectory()).value(), "RI121032.DLL");
+  EXPECT_EQ(platform::VendorLibraryPath("ra1210r", &error, DefaultDirectory() + "\\").value(), "ra1210r.DLL");
   EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, dir.path()).value(),
             dir.File("RI121032.DLL"));
   EXPECT_EQ(platform::VendorLibraryPath("X", &error, "demo").value(),
@@ -125,22 +125,21 @@ TEST(DynamicLibrary, SafeSearchFindsSystemLibrariesButNotTheCurrentDirectory) {
 }
 #else
 TEST(VendorLibrary, PathInsideTheRp1210Directory) {
-  TEST(VendorLibrary, PathInsideTheRp1210Directory) {
-    TempDir dir;
-    std::string error;
-    EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, dir.path()).value(),
-              dir.File("so/ri121032.so"));
-    EXPECT_EQ(platform::VendorLibraryPath("Ra1210r", &error, dir.path()).value(), dir.File("so/ra1210r.so"));
-    dir.Write("so/MixedCase.so", "");
-    EXPECT_EQ(platform::VendorLibraryPath("MIXEDCASE.dll", &error, dir.path()).value(),
-              dir.File("so/MixedCase.so"));
-  }
+  TempDir dir;
+  std::string error;
+  EXPECT_EQ(platform::VendorLibraryPath("RI121032.DLL", &error, dir.path()).value(),
+            dir.File("so/ri121032.so"));
+  EXPECT_EQ(platform::VendorLibraryPath("Ra1210r", &error, dir.path()).value(), dir.File("so/ra1210r.so"));
+  dir.Write("so/MixedCase.so", "");
+  EXPECT_EQ(platform::VendorLibraryPath("MIXEDCASE.dll", &error, dir.path()).value(),
+            dir.File("so/MixedCase.so"));
+}
 
-  TEST(VendorLibrary, RelativeDirectoryIsTakenFromTheWorkingDirectory) {
-    std::string error;
-    EXPECT_EQ(platform::VendorLibraryPath("X.DLL", &error, "demo").value(),
-              platform::JoinPath(platform::CurrentDirectory(), "demo/so/x.so"));
-  }
+TEST(VendorLibrary, RelativeDirectoryIsTakenFromTheWorkingDirectory) {
+  std::string error;
+  EXPECT_EQ(platform::VendorLibraryPath("X.DLL", &error, "demo").value(),
+            platform::JoinPath(platform::CurrentDirectory(), "demo/so/x.so"));
+}
 #endif
 
 TEST(VendorLibrary, RefusesNamesThatLeaveTheDirectory) {
@@ -156,7 +155,7 @@ TEST(DynamicLibrary, RefusesRelativePathAndReportsLoaderError) {
 #ifdef _WIN32
   EXPECT_FALSE(lib.Open("sub\\x.dll"));
 #else
-    EXPECT_FALSE(lib.Open("libm.so.6"));
+  EXPECT_FALSE(lib.Open("libm.so.6"));
 #endif
   EXPECT_FALSE(lib.LastError().empty());
   EXPECT_FALSE(lib.Open("/nonexistent/lib.so"));
@@ -218,7 +217,7 @@ TEST(System, VersionAndErrorTexts) {
   EXPECT_EQ(notFound.find('\n'), std::string::npos) << notFound;
   EXPECT_NE(notFound, platform::SystemErrorText(platform::kErrorAccessDenied));
 #else
-    EXPECT_EQ(platform::SystemErrorText(ENOENT), "No such file or directory");
+  EXPECT_EQ(platform::SystemErrorText(ENOENT), "No such file or directory");
 #endif
   EXPECT_FALSE(platform::SystemErrorText(99999).empty());
 }
@@ -233,7 +232,7 @@ TEST(Processes, StartFailsForMissingProgram) {
   // Found in the system directory through PATH, started with an argument holding blanks.
   EXPECT_TRUE(platform::StartProcess("cmd", {"/c", "exit 0 & rem a b \"c\""}, &err));
 #else
-    EXPECT_TRUE(platform::StartProcess("true", {}, &err));
+  EXPECT_TRUE(platform::StartProcess("true", {}, &err));
 #endif
 }
 

@@ -63,11 +63,13 @@ ToolRun RunTool(const TempDir& dir, const std::string& args) {
 }
 #endif
 
+#ifdef _WIN32
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
 }
+#endif
 
 // The texts as this system shows them. Windows joins paths with "\\". Its profile reader takes a
 // vendor file's bytes in the ANSI code page (Windows-1252 here), so ODDFILE's stray bytes come out

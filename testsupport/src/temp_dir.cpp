@@ -12,12 +12,12 @@
 namespace testsupport {
 namespace {
 
+#ifdef _WIN32
 std::string Utf8(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
 
-#ifdef _WIN32
 // A user profile such as "C:\Users\José Müller" is common on Windows: every test directory has a
 // blank and letters outside ASCII in its name, so the whole suite runs over such paths.
 std::string MakeDirectory() {
