@@ -101,6 +101,10 @@ class DeviceClock final : public Clock {
     std::lock_guard lock(mutex_);
     return milliseconds_ / 1000;
   }
+  std::int64_t NowMilliseconds() override {
+    std::lock_guard lock(mutex_);
+    return milliseconds_;
+  }
   void Sleep(std::chrono::milliseconds duration) override {
     if (duration.count() <= 1) {
       Move(duration.count());

@@ -111,11 +111,26 @@ class DiagnosticSession {
 
   void SetRecordingPath(std::string path) { context_->recording.SetPath(std::move(path)); }
   std::string RecordingPath() const { return context_->recording.Path(); }
-  // On opens the path for appending (an unopenable file leaves the switch on, recording
-  // nothing); off closes the file after any trace being written.
-  void SetRecording(bool on);
+  // On opens the path for appending; off writes out and closes the file after any trace being
+  // written. Returns whether recording is on: a file that cannot be opened is reported on the
+  // status display and leaves it off.
+  bool SetRecording(bool on);
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
+  // True once a recording file could not be opened, written or closed (each said on the status
+  // display).
+  bool RecordingFailed() const { return context_->recording.Failed(); }
+  // Called when a failed write has turned recording off (from the request/read thread, no lock of
+  // the recording held).
+  void SetRecordingFailureListener(std::function<void()> listener) {
+    context_->recording.SetFailureListener(std::move(listener));
+  }
+
+  // What the reads of each bus met since the last Connect: messages read, read errors and lost
+  // messages (with the adapter's count where its driver has a statistics call). Complete once
+  // Disconnect has returned.
+  ReadSummary J1939Reads() const { return context_->j1939Reads.Summary(); }
+  ReadSummary J1708Reads() const { return context_->j1587Reads.Summary(); }
 
   // One refresh of the four fault and component grids, as the print thread does it.
   void RefreshGrids();
@@ -144,6 +159,7 @@ class DiagnosticSession {
  private:
   void Status(std::string_view line);
   int OpenClient(int deviceId, const char* protocol);
+  void ResetReadMonitors();
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);
 
