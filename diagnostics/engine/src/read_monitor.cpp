@@ -1,6 +1,7 @@
 #include "diag/read_monitor.h"
 
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "report.h"
@@ -22,6 +23,13 @@ std::string DriverText(const rp1210::Rp1210Api& api, int code) {
   return text.data();
 }
 
+// "ERR_RX_QUEUE_FULL (139)", or "code 203" for a code without an RP1210 name.
+std::string CodeLabel(int code) {
+  if (const char* name = rp1210::Rp1210ErrorName(code))
+    return std::string(name) + " (" + std::to_string(code) + ")";
+  return "code " + std::to_string(code);
+}
+
 }  // namespace
 
 ReadMonitor::ReadMonitor(std::string bus, DisplaySink& display, const rp1210::Rp1210Api& api)
@@ -34,9 +42,7 @@ void ReadMonitor::Reset(LostCountFunction lostCount) {
   lossNotices_ = 0;
   lost_ = 0;
   lostCounted_ = false;
-  burstCode_ = 0;
-  burstLastMs_ = 0;
-  burstRepeats_ = 0;
+  bursts_.clear();
   nextCountMs_ = 0;
   reportedLoss_ = 0;
   lastLossReportMs_.reset();
@@ -49,46 +55,42 @@ bool ReadMonitor::IsLossCode(int code) {
 void ReadMonitor::OnError(int code, std::int64_t nowMs) {
   errors_.fetch_add(1, std::memory_order_relaxed);
   if (IsLossCode(code)) lossNotices_.fetch_add(1, std::memory_order_relaxed);
-  if (code == burstCode_ && nowMs - burstLastMs_ < kBurstQuietMs) {
-    ++burstRepeats_;
-    burstLastMs_ = nowMs;
-    return;
+  if (auto burst = bursts_.find(code); burst != bursts_.end()) {
+    if (nowMs - burst->second.lastMs < kBurstQuietMs) {
+      ++burst->second.repeats;
+      burst->second.lastMs = nowMs;
+      return;
+    }
+    EndBurst(burst, nowMs);
   }
-  EndBurst(nowMs);
   StartBurst(code, nowMs);
 }
 
 void ReadMonitor::StartBurst(int code, std::int64_t nowMs) {
-  burstCode_ = code;
-  burstLastMs_ = nowMs;
-  burstRepeats_ = 0;
-  const std::string text = DriverText(api_, code);
-  if (const char* name = rp1210::Rp1210ErrorName(code)) {
-    detail::AppendFormatted(display_, Display::Status, "%s read error: %s (%d) \"%s\"; reading goes on.",
-                            bus_.c_str(), name, code, text.c_str());
-  } else {
-    detail::AppendFormatted(display_, Display::Status, "%s read error: code %d \"%s\"; reading goes on.",
-                            bus_.c_str(), code, text.c_str());
-  }
+  bursts_[code] = Burst{nowMs, 0};
+  detail::AppendFormatted(display_, Display::Status, "%s read error: %s \"%s\"; reading goes on.",
+                          bus_.c_str(), CodeLabel(code).c_str(), DriverText(api_, code).c_str());
   if (IsLossCode(code)) ReportLossIfGrown(nowMs, true);
 }
 
-void ReadMonitor::EndBurst(std::int64_t nowMs) {
-  if (burstCode_ == 0) return;
-  const int code = burstCode_;
-  burstCode_ = 0;
-  if (burstRepeats_ > 0) {
-    const char* name = rp1210::Rp1210ErrorName(code);
-    detail::AppendFormatted(display_, Display::Status, "%s read error %s (%d) repeated %llu more %s.",
-                            bus_.c_str(), name != nullptr ? name : "code", code,
-                            static_cast<unsigned long long>(burstRepeats_),
-                            burstRepeats_ == 1 ? "time" : "times");
+std::map<int, ReadMonitor::Burst>::iterator ReadMonitor::EndBurst(std::map<int, Burst>::iterator burst,
+                                                                  std::int64_t nowMs) {
+  const int code = burst->first;
+  const std::uint64_t repeats = burst->second.repeats;
+  const auto next = bursts_.erase(burst);
+  if (repeats > 0) {
+    detail::AppendFormatted(display_, Display::Status, "%s read error %s repeated %llu more %s.",
+                            bus_.c_str(), CodeLabel(code).c_str(), static_cast<unsigned long long>(repeats),
+                            repeats == 1 ? "time" : "times");
   }
   if (IsLossCode(code)) ReportLossIfGrown(nowMs, true);
+  return next;
 }
 
 void ReadMonitor::Poll(std::int64_t nowMs) {
-  if (burstCode_ != 0 && nowMs - burstLastMs_ >= kBurstQuietMs) EndBurst(nowMs);
+  for (auto burst = bursts_.begin(); burst != bursts_.end();) {
+    burst = nowMs - burst->second.lastMs >= kBurstQuietMs ? EndBurst(burst, nowMs) : std::next(burst);
+  }
   if (nowMs >= nextCountMs_) {
     nextCountMs_ = nowMs + kCountPeriodMs;
     ReportLossIfGrown(nowMs, false);
@@ -96,7 +98,7 @@ void ReadMonitor::Poll(std::int64_t nowMs) {
 }
 
 void ReadMonitor::Finish(std::int64_t nowMs) {
-  EndBurst(nowMs);
+  for (auto burst = bursts_.begin(); burst != bursts_.end();) burst = EndBurst(burst, nowMs);
   ReportLossIfGrown(nowMs, true);
 }
 

@@ -311,8 +311,22 @@ TEST_F(WorkersTest, OtherReadErrorsEndTheBatchAndAreNotLoss) {
                 "J1939 read error: ERR_HARDWARE_NOT_RESPONDING (142) \"fake driver error\"; reading goes on.",
                 "J1939 read error: code 203 \"fake driver error\"; reading goes on.",
             }));
+  // Codes taking turns keep their own bursts: no new line for either.
+  for (const short code :
+       {short{ERR_HARDWARE_NOT_RESPONDING}, short{203}, short{ERR_HARDWARE_NOT_RESPONDING}}) {
+    driver_.QueueError(FakeDriver::kJ1939Client, code);
+    workers_.ReadJ1939();
+  }
+  EXPECT_EQ(sinks_.Lines().size(), 2u);
+  workers_.EndRequestRead();
+  const std::vector<std::string> lines = sinks_.Lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+            (std::vector<std::string>{
+                "J1939 read error ERR_HARDWARE_NOT_RESPONDING (142) repeated 2 more times.",
+                "J1939 read error code 203 repeated 1 more time.",
+            }));
   const ReadSummary summary = context_.j1939Reads.Summary();
-  EXPECT_EQ(summary.errors, 2u);
+  EXPECT_EQ(summary.errors, 5u);
   EXPECT_FALSE(summary.LostMessages());
   EXPECT_FALSE(summary.lost.has_value());
 }

@@ -3,10 +3,11 @@
 //
 // RP1210_ReadMessage returns a negative RP1210 error code when a read goes wrong; one of them is
 // the adapter's notice that its receive queue overflowed and messages were lost. Each error is
-// reported on the status display once per burst (a burst of one code ends after a quiet second)
-// and reading goes on. Lost messages are reported with the adapter's own count where its driver
-// gives one (the lost-count function), else as the number of loss notices; while a loss goes on
-// the count is repeated at most every 5 seconds, and once more when the burst ends.
+// reported on the status display once per burst (a burst of one code ends after a quiet second
+// of that code; several codes may have bursts at once) and reading goes on. Lost messages are reported with
+// the adapter's own count where its driver gives one (the lost-count function), else as the number of loss
+// notices; while a loss goes on the count is repeated at most every 5 seconds, and once more when the burst
+// ends.
 //
 // Status lines (the bus is "J1939" or "J1708"):
 //   J1939 read error: ERR_RX_QUEUE_FULL (139) "<driver's text>"; reading goes on.
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -65,8 +67,13 @@ class ReadMonitor {
   static bool IsLossCode(int code);
 
  private:
+  struct Burst {
+    std::int64_t lastMs = 0;
+    std::uint64_t repeats = 0;
+  };
   void StartBurst(int code, std::int64_t nowMs);
-  void EndBurst(std::int64_t nowMs);
+  // Says how often the burst repeated (and the loss it came to); returns the next burst.
+  std::map<int, Burst>::iterator EndBurst(std::map<int, Burst>::iterator burst, std::int64_t nowMs);
   void ReportLossIfGrown(std::int64_t nowMs, bool now);
 
   const std::string bus_;
@@ -81,9 +88,7 @@ class ReadMonitor {
   std::atomic<bool> lostCounted_{false};
 
   // The request/read thread's own.
-  int burstCode_ = 0;  // 0: no burst
-  std::int64_t burstLastMs_ = 0;
-  std::uint64_t burstRepeats_ = 0;
+  std::map<int, Burst> bursts_;  // by code
   std::int64_t nextCountMs_ = 0;
   std::uint64_t reportedLoss_ = 0;
   std::optional<std::int64_t> lastLossReportMs_;
