@@ -62,7 +62,7 @@ struct EngineContext {
   std::uint8_t toolMid = kToolMid;
 
   // The processors' outputs (console lines only when there is a console).
-  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console}; }
+  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console, clock.NowSeconds()}; }
   // The primary stream for the trace formatters and senders, which take null for standard
   // output: the console, or a stream that swallows everything.
   std::FILE* TraceStream() const;
