@@ -114,7 +114,9 @@ TEST_F(KvdiagRun, NoConnectionIsStatusOne) {
   options.device = "999";
   const Result refused = Run(options, 150);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.\n");
+  EXPECT_EQ(refused.err,
+            "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.\n"
+            "The driver says: device 999 is not in Devices of the vendor INI\n");
   EXPECT_EQ(refused.out, "");
 
   options.vendor = "OTHER";
