@@ -379,6 +379,18 @@ void DiagnosticSession::SetRecording(bool on) {
   }
 }
 
+bool DiagnosticSession::SetBusLog(bool on, const std::string& path) {
+  if (!on) {
+    context_->busLog.SwitchOff();
+    return true;
+  }
+  if (context_->busLog.SwitchOn(path)) return true;
+  detail::AppendFormatted(display_, Display::Status, "The replay log %s cannot be opened for writing.",
+                          path.c_str());
+  context_->busLog.SwitchOff();
+  return false;
+}
+
 LampFlags DiagnosticSession::CurrentLampFlags() {
   EngineContext& c = *context_;
   if (c.j1939Lock.try_lock()) {

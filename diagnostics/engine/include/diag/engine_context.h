@@ -13,6 +13,7 @@
 #include <string>
 
 #include "diag/bus_lock.h"
+#include "diag/bus_log.h"
 #include "diag/clock.h"
 #include "diag/outputs.h"
 #include "diag/recording.h"
@@ -58,6 +59,7 @@ struct EngineContext {
   std::atomic<bool> stop{false};
   std::atomic<int> numberBase{10};
   Recording recording;
+  BusLog busLog;  // the replayable recording
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;

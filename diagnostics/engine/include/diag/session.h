@@ -118,6 +118,11 @@ class DiagnosticSession {
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
 
+  // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
+  // cannot be opened: the log is then off, and the reason is on the status display.
+  bool SetBusLog(bool on, const std::string& path);
+  bool BusLogOn() const { return context_->busLog.IsOn(); }
+
   // One refresh of the four fault and component grids, as the print thread does it.
   void RefreshGrids();
 
