@@ -16,7 +16,8 @@ ConnectionPage::ConnectionPage(diag::DiagnosticSession& session, ui::Prompts& pr
       connect_(kConnect),
       decimal_(kDecimal),
       hexadecimal_(kHexadecimal),
-      recording_(kRecordingOff) {
+      recording_(kRecordingOff),
+      replayLog_(kReplayLogCheck) {
   session_.SetRecordingFailureListener([this] {
     std::lock_guard lock(recordingMutex_);
     ShowRecordingLocked(session_.RecordingOn());
@@ -95,6 +96,13 @@ void ConnectionPage::RecordingClicked() {
 void ConnectionPage::ShowRecordingLocked(bool on) {
   recording_.SetText(on ? kRecordingOn : kRecordingOff);
   recording_.SetChecked(on);
+}
+
+void ConnectionPage::ReplayLogClicked() {
+  const bool switchOn = !session_.BusLogOn();
+  const bool on = switchOn && session_.SetBusLog(true, diag::BusLogPathFor(session_.RecordingPath()));
+  if (!switchOn) session_.SetBusLog(false, {});
+  replayLog_.SetChecked(on);
 }
 
 void ConnectionPage::FileNameClicked() {
