@@ -17,6 +17,7 @@ EngineContext::EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock
       api(boundApi),
       settings(engineSettings),
       recording(std::move(recordingPath), displaySink),
+      busLog(displaySink),
       j1939Reads("J1939", displaySink, boundApi),
       j1587Reads("J1708", displaySink, boundApi) {}
 

@@ -400,15 +400,14 @@ bool DiagnosticSession::SetRecording(bool on) {
 }
 
 bool DiagnosticSession::SetBusLog(bool on, const std::string& path) {
-  if (!on) {
-    context_->busLog.SwitchOff();
-    return true;
-  }
-  if (context_->busLog.SwitchOn(path)) return true;
-  detail::AppendFormatted(display_, Display::Status, "The replay log %s cannot be opened for writing.",
-                          path.c_str());
+  if (on) return context_->busLog.SwitchOn(path);
   context_->busLog.SwitchOff();
-  return false;
+  return true;
+}
+
+void DiagnosticSession::SetRecordingFailureListener(std::function<void()> listener) {
+  context_->recording.SetFailureListener(listener);
+  context_->busLog.SetFailureListener(std::move(listener));
 }
 
 LampFlags DiagnosticSession::CurrentLampFlags() {

@@ -126,6 +126,7 @@ bool DiagnosticWorkers::RequestReadPass() {
   if (context_.j1587Client != kNoClient) context_.j1587Reads.Poll(nowMs);
   if (context_.j1939Client != kNoClient) context_.j1939Reads.Poll(nowMs);
   context_.recording.FlushIfDue(nowMs);
+  context_.busLog.FlushIfDue(nowMs);
   return j1587Busy || j1939Busy;
 }
 
@@ -134,6 +135,7 @@ void DiagnosticWorkers::EndRequestRead() {
   if (context_.j1587Client != kNoClient) context_.j1587Reads.Finish(nowMs);
   if (context_.j1939Client != kNoClient) context_.j1939Reads.Finish(nowMs);
   context_.recording.Flush();
+  context_.busLog.Flush();
 }
 
 template <typename Trace, typename Process>

@@ -1,9 +1,12 @@
-// The recording file's failures: each is said once on the status display and turns recording off.
+// The record files' failures (the recording and the replay log): each is said once on the status
+// display and turns the file's recording off.
 #include "diag/recording.h"
+#include "diag/bus_log.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -97,6 +100,35 @@ TEST(RecordingFailure, CloseThatCannotWriteTheLastRecordsIsSaid) {
             std::vector<std::string>{std::string("Recording file \"") + kFullDevice +
                                      "\" could not be closed: " + platform::SystemErrorText(ENOSPC) +
                                      "; its last records may be missing."});
+}
+
+// The replay log is a record file too: the same failures, in its own words.
+TEST(RecordingFailure, ReplayLogFailuresAreSaidOnceAndTurnItOff) {
+  testsupport::TempDir dir;
+  testing::RecordingSinks sinks;
+  BusLog log(sinks);
+  const std::string missing = dir.File("missing/datalog.log");
+  EXPECT_FALSE(log.SwitchOn(missing));
+  EXPECT_FALSE(log.IsOn());
+  if (fs::exists(kFullDevice)) {
+    int listened = 0;
+    log.SetFailureListener([&] { ++listened; });
+    ASSERT_TRUE(log.SwitchOn(kFullDevice));
+    const std::uint8_t message[] = {0, 0, 0, 1, 0xF1, 0xFE, 0, 6, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8};
+    log.WriteJ1939(message);
+    log.FlushIfDue(kRecordingFlushMs);
+    EXPECT_FALSE(log.IsOn());
+    EXPECT_EQ(listened, 1);
+    log.SwitchOff();
+  }
+  std::vector<std::string> expected = {"Replay log \"" + missing + "\" could not be opened: " +
+                                       platform::SystemErrorText(ENOENT) + ". The replay log is off."};
+  if (fs::exists(kFullDevice)) {
+    expected.push_back(std::string("Replay log \"") + kFullDevice + "\" could not be written: " +
+                       platform::SystemErrorText(ENOSPC) + ". The replay log is off.");
+  }
+  EXPECT_EQ(sinks.Lines(), expected);
+  EXPECT_TRUE(log.Failed());
 }
 
 TEST(RecordingFailure, AGoodFileSaysNothing) {

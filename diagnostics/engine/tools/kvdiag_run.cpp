@@ -96,7 +96,7 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
     session.SetRecordingPath(options.record);
     if (!session.SetRecording(true)) return kExitRecordingFailed;
   }
-  if (!options.log.empty() && !session.SetBusLog(true, options.log)) return 1;
+  if (!options.log.empty() && !session.SetBusLog(true, options.log)) return kExitRecordingFailed;
   const auto result = session.Connect(vendorEntry, deviceEntry);
   if (result != diag::DiagnosticSession::ConnectResult::Connected) {
     return result == diag::DiagnosticSession::ConnectResult::ThreadStartFailed ? 3 : 1;

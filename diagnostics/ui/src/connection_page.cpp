@@ -21,6 +21,7 @@ ConnectionPage::ConnectionPage(diag::DiagnosticSession& session, ui::Prompts& pr
   session_.SetRecordingFailureListener([this] {
     std::lock_guard lock(recordingMutex_);
     ShowRecordingLocked(session_.RecordingOn());
+    replayLog_.SetChecked(session_.BusLogOn());
   });
 }
 
@@ -99,6 +100,7 @@ void ConnectionPage::ShowRecordingLocked(bool on) {
 }
 
 void ConnectionPage::ReplayLogClicked() {
+  std::lock_guard lock(recordingMutex_);
   const bool switchOn = !session_.BusLogOn();
   const bool on = switchOn && session_.SetBusLog(true, diag::BusLogPathFor(session_.RecordingPath()));
   if (!switchOn) session_.SetBusLog(false, {});

@@ -60,9 +60,9 @@ struct EngineContext {
   std::atomic<bool> stop{false};
   std::atomic<int> numberBase{10};
   Recording recording;
+  BusLog busLog;  // the replayable recording
   ReadMonitor j1939Reads;
   ReadMonitor j1587Reads;  // the J1708 client's
-  BusLog busLog;  // the replayable recording
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;

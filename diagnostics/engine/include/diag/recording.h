@@ -1,40 +1,26 @@
 #pragma once
 // The data recording switch and file. While the switch is on, the trace of every received message
-// is appended to the file. The file is written by the request/read thread and opened and closed
-// by the window thread; one lock keeps a trace from ever being written to a file that is being
-// closed.
-//
-// No failure is silent. A file that cannot be opened (a missing folder, no permission, a folder),
-// a write that fails (a full disk) and a close that fails are each said once on the status
-// display; a file that fails turns recording off. Writes are buffered and flushed at least every
-// 100 ms by the request/read thread, so a killed process loses at most the last 100 ms of
-// records without paying for a flush per line.
-//
-// Status lines:
+// is appended to the file: written by the request/read thread, opened and closed by the window
+// thread. The file's failures are said on the status display and turn recording off (see
+// RecordFile):
 //   Recording file "<path>" could not be opened: <system text>. Recording is off.
 //   Recording file "<path>" could not be written: <system text>. Recording is off.
 //   Recording file "<path>" could not be closed: <system text>; its last records may be missing.
-#include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
+#include "diag/record_file.h"
 #include "diag/sinks.h"
 
 namespace diag {
 
-// The longest time a record waits in the buffer before the request/read thread writes it out.
-inline constexpr std::int64_t kRecordingFlushMs = 100;
-
 class Recording {
  public:
   Recording(std::string path, DisplaySink& status);
-  // Closes an open file; a failure is reported.
-  ~Recording();
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 
@@ -44,59 +30,30 @@ class Recording {
 
   // Opens the path for appending (created when missing). False when it cannot be opened: that is
   // reported and the switch stays off.
-  bool SwitchOn();
+  bool SwitchOn() { return file_.Open(Path()); }
   // Writes out what is buffered and closes the file (if any), after any trace being written.
-  void SwitchOff();
-  bool IsOn() const;
-  bool HasFile() const;
+  void SwitchOff() { file_.Close(); }
+  bool IsOn() const { return file_.IsOpen(); }
+  bool HasFile() const { return file_.IsOpen(); }
   // True once a file of this recording could not be opened, written or closed.
-  bool Failed() const { return failed_; }
+  bool Failed() const { return file_.Failed(); }
 
-  // Called when a failed write has turned recording off, on the thread that wrote, without the
-  // recording's file lock; the window uses it to show the switch off. Setting a new listener
-  // (an empty one too) waits for a call in progress, so its owner may go away after that.
-  void SetFailureListener(std::function<void()> listener);
+  // Called when a failed write has turned recording off (see RecordFile::SetFailureListener).
+  void SetFailureListener(std::function<void()> listener) { file_.SetFailureListener(std::move(listener)); }
 
-  // Runs `write` with the open file (or nullptr) while the file cannot be closed; a write that
-  // failed turns recording off and is reported.
+  // Runs `write` with the open file (or nullptr) while the file cannot be closed.
   template <typename Write>
   void WithFile(Write&& write) {
-    std::unique_lock lock(mutex_);
-    std::FILE* file = file_.get();
-    errno = 0;
-    write(file);
-    if (file == nullptr) return;
-    unflushed_.store(true, std::memory_order_relaxed);
-    if (std::ferror(file) != 0) WriteFailed(lock);
+    file_.WithFile(std::forward<Write>(write));
   }
 
-  // Writes out what is buffered when the last flush is at least kRecordingFlushMs old.
-  void FlushIfDue(std::int64_t nowMs);
-  // Writes out what is buffered now.
-  void Flush();
+  void FlushIfDue(std::int64_t nowMs) { file_.FlushIfDue(nowMs); }
+  void Flush() { file_.Flush(); }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  using File = std::unique_ptr<std::FILE, FileCloser>;
-
-  // Closes the failed file, turns recording off, reports; `lock` is released on return.
-  void WriteFailed(std::unique_lock<std::mutex>& lock);
-  void FlushLocked(std::unique_lock<std::mutex>& lock);
-  // Closes the file; the text of a close that failed, else empty.
-  std::string CloseLocked();
-
-  DisplaySink& status_;
-  mutable std::mutex mutex_;
+  mutable std::mutex pathMutex_;
   std::string path_;
-  std::string openPath_;  // the path of the open file
-  File file_;
-  std::int64_t lastFlushMs_ = 0;
-  std::atomic<bool> unflushed_{false};
-  std::atomic<bool> failed_{false};
-  std::mutex listenerMutex_;
-  std::function<void()> listener_;
+  RecordFile file_;
 };
 
 }  // namespace diag

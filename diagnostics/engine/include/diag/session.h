@@ -118,14 +118,12 @@ class DiagnosticSession {
   bool SetRecording(bool on);
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
-  // True once a recording file could not be opened, written or closed (each said on the status
-  // display).
-  bool RecordingFailed() const { return context_->recording.Failed(); }
-  // Called when a failed write has turned recording off (from the request/read thread, no lock of
-  // the recording held).
-  void SetRecordingFailureListener(std::function<void()> listener) {
-    context_->recording.SetFailureListener(std::move(listener));
-  }
+  // True once a recording or replay log file could not be opened, written or closed (each said
+  // on the status display).
+  bool RecordingFailed() const { return context_->recording.Failed() || context_->busLog.Failed(); }
+  // Called when a failed write has turned the recording or the replay log off (from the
+  // request/read thread, without the file's lock).
+  void SetRecordingFailureListener(std::function<void()> listener);
 
   // What the reads of each bus met since the last Connect: messages read, read errors and lost
   // messages (with the adapter's count where its driver has a statistics call). Complete once
@@ -134,7 +132,8 @@ class DiagnosticSession {
   ReadSummary J1708Reads() const { return context_->j1587Reads.Summary(); }
 
   // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
-  // cannot be opened: the log is then off, and the reason is on the status display.
+  // cannot be opened: the log is then off, and the reason is on the status display. A write or
+  // close that fails is said too, and a failed write turns the log off.
   bool SetBusLog(bool on, const std::string& path);
   bool BusLogOn() const { return context_->busLog.IsOn(); }
 

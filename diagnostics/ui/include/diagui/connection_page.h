@@ -45,7 +45,8 @@ class ConnectionPage {
   void RecordingClicked();
   // Asks for the recording file; the chosen path is used from the next switch-on.
   void FileNameClicked();
-  // Switches the replayable log (beside the recording file, extension ".log") on or off.
+  // Switches the replayable log (beside the recording file, extension ".log") on or off. Like the
+  // recording switch, the box is cleared by itself when the log's file fails.
   void ReplayLogClicked();
 
   ui::ChoiceListModel& Vendors() { return vendors_; }
@@ -71,8 +72,8 @@ class ConnectionPage {
   ui::CheckModel hexadecimal_;
   ui::CheckModel recording_;
   ui::CheckModel replayLog_;
-  // Keeps a click and a failure reported from the request/read thread from showing the switch
-  // out of step with the recording.
+  // Keeps a click and a failure reported from the request/read thread from showing the recording
+  // switch or the replay log box out of step with their files.
   std::mutex recordingMutex_;
 };
 
