@@ -1,11 +1,18 @@
 #include "tidier_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "tidier/texts.h"
 #include "ui/qt/artwork.h"
@@ -68,6 +75,11 @@ TidierWindow::TidierWindow(TidierDialog& dialog, QWidget* parent)
   vendors_ = new QComboBox(this);
   vendors_->setFont(ui::qt::DisplayFont());
   ui::qt::Place(vendors_, g, 203, 120, 197, 0);
+  // The list opens wide enough for whole vendor names, which the closed box may cut.
+  int widest = 0;
+  for (const std::string& entry : dialog.Vendors().Entries())
+    widest = std::max(widest, QFontMetrics(vendors_->font()).horizontalAdvance(QString::fromStdString(entry)));
+  vendors_->view()->setMinimumWidth(widest + g.X(12));
   ui::qt::BindChoiceList(vendors_, dialog.Vendors(), refresher_, [this](int) {
     dialog_.VendorSelectionChanged();
     refresher_.RefreshNow();
@@ -96,8 +108,20 @@ QPlainTextEdit* TidierWindow::AddBox(const ui::TextDisplayModel& model, const ui
   box->setFont(ui::qt::DisplayFont());
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  box->setReadOnly(true);
+  box->setLineWrapMode(QPlainTextEdit::NoWrap);
+  box->setUndoRedoEnabled(false);
   ui::qt::Place(box, g, x, y, width, height);
-  ui::qt::BindTextDisplay(box, model, refresher_);
+  // The boxes hold a short text that is replaced, never appended to: shown from its first line,
+  // where the section name stands.
+  auto seen = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+  refresher_.Add([box, &model, seen] {
+    if (model.Version() == *seen) return;
+    *seen = model.Version();
+    std::string text = model.Text();
+    std::erase(text, '\r');
+    box->setPlainText(QString::fromStdString(text));
+  });
   return box;
 }
 
