@@ -78,7 +78,8 @@ TidierWindow::TidierWindow(TidierDialog& dialog, QWidget* parent)
   // The list opens wide enough for whole vendor names, which the closed box may cut.
   int widest = 0;
   for (const std::string& entry : dialog.Vendors().Entries())
-    widest = std::max(widest, QFontMetrics(vendors_->font()).horizontalAdvance(QString::fromStdString(entry)));
+    widest =
+        std::max(widest, QFontMetrics(vendors_->font()).horizontalAdvance(QString::fromStdString(entry)));
   vendors_->view()->setMinimumWidth(widest + g.X(12));
   ui::qt::BindChoiceList(vendors_, dialog.Vendors(), refresher_, [this](int) {
     dialog_.VendorSelectionChanged();
