@@ -130,7 +130,8 @@ bool TidierDialog::MoveVendorToFront(std::string_view name) {
 ChangeOutcome TidierDialog::MakeChanges() {
   if (!canChange_) return ChangeOutcome::NotPossible;
   const std::string dir = Directory();
-  const std::string master = platform::ResolvePath(platform::JoinPath(dir, kBackupFileName));
+  // The file the start read, whatever the case of its name.
+  const std::string master = platform::ResolvePath(platform::JoinPath(dir, kMasterFileName));
   // Both the backup and the rewrite must be possible before either is started.
   if (const auto problem = platform::CheckReplaceRights(master)) {
     Show(RightsMissingMessage(master, *problem));

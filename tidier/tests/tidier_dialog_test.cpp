@@ -184,6 +184,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "[RP1210Support]\r\nAPIImplementations=RA1210R,RI121032"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(MakeChangesTarget, WritesTheFileTheStartRead) {
+  // Names differing only in case are two files here; the one read is the one rewritten.
+  TidierFixture f;
+  f.AddVendor("RI121032", "RLX 6 Plus");
+  f.WriteMaster("[RP1210Support]\nAPIImplementations=ri121032\n");
+  const std::string other = f.dir.Write("RP121032.INI", "[RP1210Support]\nAPIImplementations=OTHER\n");
+  tidier::TidierDialog& d = f.Open();
+  EXPECT_EQ(d.CurrentValue(), "ri121032");
+  EXPECT_EQ(d.MakeChanges(), ChangeOutcome::Fixed);
+  EXPECT_EQ(f.Master(), "[RP1210Support]\nAPIImplementations=RI121032\n");
+  EXPECT_EQ(testsupport::TempDir::Read(other), "[RP1210Support]\nAPIImplementations=OTHER\n");
+  EXPECT_EQ(testsupport::TempDir::Read(d.BackupPath()), "[RP1210Support]\nAPIImplementations=ri121032\n");
+}
+
 struct BackupCase {
   const char* name;
   std::vector<std::string> files;

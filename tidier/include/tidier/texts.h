@@ -23,9 +23,7 @@ inline constexpr char kProblemsFound[] =
     "There were problems found in the main RP1210 INI file.\n\nIt is suggested that you click the \"Make "
     "Changes\" button to fix these problems.";
 
-// The master file as the start reads it and as Make Changes backs it up; names inside the RP1210
-// directory are matched without regard to case.
+// The master file; names inside the RP1210 directory are matched without regard to case.
 inline constexpr char kMasterFileName[] = "rp121032.ini";
-inline constexpr char kBackupFileName[] = "RP121032.INI";
 
 }  // namespace tidier
