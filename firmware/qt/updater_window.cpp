@@ -46,10 +46,13 @@ UpdaterWindow::UpdaterWindow(FirmwareUpdaterDialog& dialog, QWidget* parent)
   const ui::DialogGeometry g = ui::qt::GeometryFor(font());
   setFixedSize(g.X(432), g.Y(187));
 
-  ui::qt::Place(MakeLabel(kAdapterLabel, Qt::AlignRight, this), g, 9, 15, 37, 12);
   ui::qt::Place(adapters_, g, 49, 15, 240, 0);
-  ui::qt::Place(MakeLabel(kPortLabel, Qt::AlignRight, this), g, 295, 15, 21, 12);
   ui::qt::Place(ports_, g, 319, 15, 46, 0);
+  // The lists keep the height of one closed entry; their labels stand level with it.
+  auto* adapterLabel = MakeLabel(kAdapterLabel, Qt::AlignRight, this);
+  adapterLabel->setGeometry(g.X(9), adapters_->y(), g.X(37), adapters_->height());
+  auto* portLabel = MakeLabel(kPortLabel, Qt::AlignRight, this);
+  portLabel->setGeometry(g.X(295), ports_->y(), g.X(21), ports_->height());
   ui::qt::Place(MakeLabel(kFirmwareLabel, Qt::AlignRight, this), g, 9, 35, 37, 12);
   ui::qt::Place(field_, g, 49, 35, 372, 12);
   field_->setReadOnly(true);
