@@ -127,8 +127,8 @@ void FirmwareUpdaterDialog::SelectFirmwareFile() {
   if (running_) return;
   ui::FileChoice choice;
   choice.title = kChooserTitle;
-  choice.filter = kChooserFilter;
-  choice.filterName = kChooserFilterName;
+  // The filter's name and pattern, as the chooser shows them: "S19 (*.s19)".
+  choice.filter = std::string(kChooserFilterName) + " (" + kChooserFilter + ")";
   choice.startFolder = ChooserStartFolder();
   choice.fileMustExist = true;
   choice.folderMustExist = true;

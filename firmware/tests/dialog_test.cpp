@@ -141,8 +141,7 @@ TEST(UpdaterDialog, TheChooserStartsInTheFilesFolderThenThePathSettingThenTheWor
     const ui::FileChoice choice = f.prompts.FileChoices()[0];
     EXPECT_EQ(choice.startFolder, c.expected ? f.dir.File(c.expected) : platform::CurrentDirectory());
     EXPECT_EQ(choice.title, "Open Tarnwell Protocol Adapter (RLX) Firmware File");
-    EXPECT_EQ(choice.filterName, "S19");
-    EXPECT_EQ(choice.filter, "*.s19");
+    EXPECT_EQ(choice.filter, "S19 (*.s19)");
     EXPECT_TRUE(choice.fileMustExist);
     EXPECT_TRUE(choice.folderMustExist);
   }

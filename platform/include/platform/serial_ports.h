@@ -10,7 +10,7 @@
 // inside the serial device directory: $SERIAL_DEVICE_DIR when set and not empty, else /dev. A
 // test, or a machine whose adapter has another device name, points that directory at a folder of
 // symbolic links (ttyUSB0 -> /dev/pts/3), so a port number means the same device to every program
-// and flash library of the suite. A Win32 build opens "\\\\.\\COMn" instead and needs no mapping.
+// and flash library of the suite. A Win32 build opens \\.\COMn instead and needs no mapping.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -19,7 +19,6 @@ struct FileChoice {
   std::string startFolder;  // empty: the current directory
   bool fileMustExist = false;
   bool folderMustExist = true;
-  std::string filterName;  // e.g. "S19": the name the chooser shows for `filter`; empty: the filter itself
 };
 
 class Prompts {

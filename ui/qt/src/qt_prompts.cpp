@@ -59,11 +59,7 @@ std::optional<std::string> QtPrompts::ChooseOpenFile(const FileChoice& choice) {
                      QString::fromStdString(choice.startFolder));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(choice.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  if (!choice.filter.empty()) {
-    const QString filter = QString::fromStdString(choice.filter);
-    dialog.setNameFilter(
-        choice.filterName.empty() ? filter : QString::fromStdString(choice.filterName) + " (" + filter + ")");
-  }
+  if (!choice.filter.empty()) dialog.setNameFilter(QString::fromStdString(choice.filter));
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return std::nullopt;
