@@ -74,6 +74,23 @@ TEST_F(UpdaterWindowTest, FirstStartShowsTheTextsAndARedField) {
   EXPECT_EQ(about->windowTitle(), "Tarnwell Group RLX Flash Updater Version 3.0");
   EXPECT_EQ(about->TextLabel()->text(), "Tarnwell Group RLX Flash Updater Version 3.0");
 
+  // Every fixed text fits its control, so nothing of it is cut off.
+  about->show();
+  for (QWidget* root : {static_cast<QWidget*>(window_.get()), static_cast<QWidget*>(about.get())}) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      int needed = 0;
+      QString text;
+      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && label->pixmap().isNull()) {
+        text = label->text();
+        needed = label->fontMetrics().horizontalAdvance(text);
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        text = button->text();
+        needed = button->fontMetrics().horizontalAdvance(text) + 4;
+      }
+      EXPECT_LE(needed, w->width()) << text.toStdString();
+    }
+  }
+
   // A serial adapter lists the ports found.
   window_->AdapterList()->setCurrentIndex(1);
   emit window_->AdapterList()->activated(1);
