@@ -71,7 +71,7 @@ TEST(VersionInfo, FilesWithoutANoteHaveNoVersionInformation) {
 }
 
 TEST(VersionInfo, ABlockWithoutAValidTranslationAnswersNoQuery) {
-  for (const std::string text :
+  for (const std::string& text :
        {std::string("CompanyName=X\0", 14), std::string("Translation=0409\0CompanyName=X\0", 31),
         std::string("Translation=0409zzzz\0CompanyName=X\0", 35)}) {
     const std::vector<char> block(text.begin(), text.end());
