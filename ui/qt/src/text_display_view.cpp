@@ -46,25 +46,37 @@ void TextDisplayView::SetText(std::string_view text) {
   text_.reserve(text.size());
   lines_.clear();
   widestColumns_ = 0;
-  std::size_t start = 0;
+  anchor_ = end_ = -1;
+  AddLines(text, 0);
+}
+
+void TextDisplayView::AppendText(std::string_view text) {
+  if (text.empty()) return;
+  std::size_t from = text_.size();
+  // A last line without its line end is continued by what follows.
+  if (!lines_.empty() && (text_.empty() || text_.back() != '\n')) {
+    from = lines_.back().offset;
+    lines_.pop_back();
+  }
+  AddLines(text, from);
+}
+
+void TextDisplayView::AddLines(std::string_view text, std::size_t from) {
   for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      const std::size_t length = text_.size() - start;
-      lines_.push_back({start, length});
-      widestColumns_ =
-          std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start, length)));
-      text_ += c;
-      start = text_.size();
-      continue;
-    }
-    text_ += c;
+    if (c != '\r') text_ += c;
+  }
+  std::size_t start = from;
+  for (std::size_t i = from; i < text_.size(); ++i) {
+    if (text_[i] != '\n') continue;
+    const std::size_t length = i - start;
+    lines_.push_back({start, length});
+    widestColumns_ = std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start, length)));
+    start = i + 1;
   }
   if (start < text_.size()) {
     lines_.push_back({start, text_.size() - start});
     widestColumns_ = std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start)));
   }
-  anchor_ = end_ = -1;
   UpdateScrollBars();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   viewport()->update();

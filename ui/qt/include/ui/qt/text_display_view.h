@@ -21,6 +21,9 @@ class TextDisplayView : public QAbstractScrollArea {
 
   // Replaces the text (UTF-8; "\r\n" and "\n" both end a line) and scrolls to its last line.
   void SetText(std::string_view text);
+  // Adds `text` at the end (continuing a last line that had no line end) and scrolls to the last
+  // line; costs only what is added. The selection stays.
+  void AppendText(std::string_view text);
   // The text with "\n" line ends.
   QString Text() const;
   int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -50,6 +53,8 @@ class TextDisplayView : public QAbstractScrollArea {
   int LineAt(int y) const;
   int LineHeight() const;
   void UpdateScrollBars();
+  // Appends `text` without carriage returns and records the lines from offset `from` of text_.
+  void AddLines(std::string_view text, std::size_t from);
 
   std::string text_;  // without carriage returns
   std::vector<Line> lines_;
