@@ -135,6 +135,7 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
   const TestRun::End end = test.Run(selection);
   g_running = nullptr;
 
+  if (end == TestRun::End::Stopped) WriteLine(err, "lct: test interrupted; the client was disconnected.");
   const bool reported = end == TestRun::End::ConnectFailed || end == TestRun::End::Completed;
   const std::string report = reported ? test.Report() : std::string();
   const int status = ExitFor(end, test.ReadOutcome());
