@@ -2,6 +2,7 @@
 // check, a test from the lists' selections, and the repair tool's start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,47 @@ TEST(LinkCheckDialog, OpeningFillsTheChainedListsAsTheWindowShowsThem) {
   EXPECT_EQ(w.dialog->ReadOutcome(), TestOutcome::Failed);
   EXPECT_TRUE(w.dialog->RunTestButton().Enabled());
   EXPECT_TRUE(w.dialog->ListsEnabled());
+}
+
+// The window's thread reads the models and outcomes while a worker runs the test body, as the
+// Qt window does on its refresh timer; Quit stops the body from the window's thread.
+TEST(LinkCheckDialog, WindowThreadReadsWhileAWorkerTestsAndStopsIt) {
+  LctDir dir({{"RI121032", Driver::Virtual, {{153, "flood=50000;clock=manual"}}}});
+  for (const bool stop : {false, true}) {
+    Window w(dir.path());
+    ManualClock clock(dir.File("so/ri121032.so"), 153);
+    DialogPlatform p;
+    p.rp1210Dir = dir.path();
+    p.clock = &clock;
+    p.traceStream = p.traceSecondary = p.errorStream = nullptr;
+    p.configReport = [](const std::string&) {};
+    LinkCheckDialog dialog(
+        w.prompts, [&w](const std::string& report) { w.reports.push_back(report); }, p);
+    dialog.Initialise();
+    dialog.Protocols().SetSelected(1);
+    ASSERT_TRUE(dialog.BeginTest());
+    EXPECT_TRUE(dialog.TestRunning());
+    EXPECT_FALSE(dialog.ListsEnabled());
+    TestRun::End end = TestRun::End::NotBound;
+    std::thread worker([&] { end = dialog.RunTestBody(); });
+    ui::TextDisplayModel::Change seen;
+    std::size_t lines = 0;
+    while (dialog.Test().MessageCount() < 1000 && dialog.ReadOutcome() != TestOutcome::Failed) {
+      seen = dialog.DataWindow().ChangeSince(seen.generation, seen.size);
+      lines += static_cast<std::size_t>(std::count(seen.text.begin(), seen.text.end(), '\n'));
+      (void)dialog.ConnectOutcome();
+    }
+    if (stop) dialog.StopTest();
+    worker.join();
+    dialog.FinishTest(end);
+    EXPECT_EQ(end, stop ? TestRun::End::Stopped : TestRun::End::Completed);
+    EXPECT_EQ(w.reports.size(), stop ? 0u : 1u);
+    seen = dialog.DataWindow().ChangeSince(seen.generation, seen.size);
+    lines += static_cast<std::size_t>(std::count(seen.text.begin(), seen.text.end(), '\n'));
+    EXPECT_EQ(lines, static_cast<std::size_t>(dialog.Test().MessageCount())) << "every line, once";
+    EXPECT_TRUE(dialog.ListsEnabled());
+    EXPECT_FALSE(dialog.TestRunning());
+  }
 }
 
 TEST(LinkCheckDialog, HealthCheckComparesOnlyTheLengths) {
