@@ -72,6 +72,21 @@ TEST(QtViews, TextDisplayViewTakesAppendsAsTheyCome) {
   direct.AppendText("\nthree\r\n");
   EXPECT_EQ(direct.Text().toStdString(), "one\ntwo\nthree\n");
   EXPECT_EQ(direct.LineCount(), 3);
+
+  // Wrapped, appended lines are cut into the same rows as the whole text set at once.
+  const std::string longLine(100, 'x');
+  ui::qt::TextDisplayView appended;
+  ui::qt::TextDisplayView whole;
+  for (auto* v : {&appended, &whole}) {
+    v->resize(120, 60);
+    v->SetWrap(true);
+  }
+  appended.SetText("a\n" + longLine.substr(0, 10));
+  appended.AppendText(longLine.substr(10) + "\nb\n");
+  whole.SetText("a\n" + longLine + "\nb\n");
+  EXPECT_GT(whole.LineCount(), 3);
+  EXPECT_EQ(appended.LineCount(), whole.LineCount());
+  EXPECT_EQ(appended.Text(), whole.Text());
 }
 
 TEST(QtViews, GridRowZeroIsTheHeader) {
