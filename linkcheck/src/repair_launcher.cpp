@@ -5,17 +5,19 @@
 
 #include "linkcheck/texts.h"
 #include "platform/platform.h"
+#include "platform/program_location.h"
 #include "platform/program_start.h"
+#include "platform/write_rights.h"
 
 namespace linkcheck {
 
 RepairPlatform SystemRepairPlatform(const std::string& rp1210Dir) {
   RepairPlatform p;
-  p.programDirectory = platform::ExecutableDirectory();
+  p.programDirectory = platform::ProgramDirectory();
   p.rp1210Dir = rp1210Dir;
   if (!p.rp1210Dir.empty() && p.rp1210Dir.front() != platform::kPathSeparator)
     p.rp1210Dir = platform::JoinPath(platform::CurrentDirectory(), p.rp1210Dir);
-  p.needsElevation = !platform::IsDirectoryWritable(p.rp1210Dir);
+  p.needsElevation = platform::CheckCreateRights(p.rp1210Dir).has_value();
   p.elevationHelper = platform::FindInPath("pkexec");
   p.envProgram = platform::FindInPath("env");
   // The elevated tool must find the same RP1210 directory and the user's display.

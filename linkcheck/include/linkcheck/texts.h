@@ -5,7 +5,8 @@ namespace linkcheck {
 // Also the caption of every message box of the program and the first status line of a test.
 inline constexpr char kWindowTitle[] = "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.3";
 inline constexpr char kAboutTitle[] = "About Tarnwell Group RP1210 Link Check Tool (LCT)";
-inline constexpr char kAboutText[] = "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.3";
+// The About box keeps the version the tool has always shown there.
+inline constexpr char kAboutText[] = "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.2";
 inline constexpr char kAboutMenuItem[] = "&About Tarnwell Group RP1210 Link Check Tool (LCT)...";
 // The caption drawn on the window's banner.
 inline constexpr char kBannerCaption[] = "RP1210 Link Check Tool";

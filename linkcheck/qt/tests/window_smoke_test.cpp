@@ -242,7 +242,7 @@ TEST_F(WindowSmoke, ContextMenuOffersTheAboutBox) {
   auto about = view.CreateAboutBox();
   EXPECT_EQ(about->windowTitle().toStdString(), "About Tarnwell Group RP1210 Link Check Tool (LCT)");
   EXPECT_EQ(about->TextLabel()->text().toStdString(),
-            "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.3");
+            "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.2");
   EXPECT_GE(about->TextLabel()->width(),
             about->TextLabel()->fontMetrics().horizontalAdvance(about->TextLabel()->text()));
   view.reject();
