@@ -18,8 +18,9 @@ struct RunStreams {
 };
 
 // Exit status: 0 after a run that kept every message, 1 when no connection was made, 3 when a
-// worker could not start, 4 when the recording file or the replay log could not be opened (the run
-// does not start), written or closed, 5 when messages were lost (read errors saying so, or the adapter's count).
+// worker could not start, 4 when the recording file or the replay log could not be opened (the
+// run does not start), written or closed, 5 when messages were lost (read errors saying so, or
+// the adapter's count).
 // At the end a loss summary, one line per bus, goes to the status stream:
 //   kvdiag: J1939: 1500000 messages read, none lost.
 //   kvdiag: J1939: 1203456 messages read, 796544 lost (the adapter's count).

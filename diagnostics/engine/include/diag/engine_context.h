@@ -1,8 +1,8 @@
 #pragma once
 // The state the window thread shares with the two workers while connected: the bound entry
 // points, the client ids, the store with its two locks, the settings, the stop flag, the
-// recording, what the reads of each bus met and the request cycle counter. It lives as long as the program's
-// session, so the cycle counter is not reset by a reconnect.
+// recording and the replay log, what the reads of each bus met and the request cycle counter. It
+// lives as long as the program's session, so the cycle counter is not reset by a reconnect.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
