@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "link_check_window.h"
 #include "linkcheck/link_check_dialog.h"
 #include "rp1210/config_records.h"
+#include "rp1210/text_ops.h"
 #include "ui/qt/qt_prompts.h"
 #include "ui/qt/text_display_view.h"
 
@@ -184,8 +186,15 @@ int main(int argc, char** argv) {
     rates.clear();
     std::istringstream list(argv[i + 1]);
     std::string rate;
-    while (std::getline(list, rate, ','))
-      rates.push_back(static_cast<unsigned>(std::strtoul(rate.c_str(), nullptr, 10)));
+    while (std::getline(list, rate, ',')) {
+      const std::optional<long long> value = rp1210::ParseWholeNumber(rate, 1, 1'000'000);
+      if (!value) {
+        std::fprintf(stderr, "usage: %s [--rates N,N,...] (each 1 to 1000000 messages per second)\n",
+                     argv[0]);
+        return 2;
+      }
+      rates.push_back(static_cast<unsigned>(*value));
+    }
   }
   std::printf("platform %s\n", qPrintable(QApplication::platformName()));
   bool all = true;

@@ -165,6 +165,9 @@ TEST(LctOptions, WrongCommandLinesAreUsageErrorsAndNoVendorsIsFour) {
       {"--vendor", "RI121032", "--device", "150", "--protocol"},
       {"--vendor", "A", "--device", "1", "--protocol", "J1939", "--seconds", "0"},
       {"--vendor", "A", "--device", "1", "--protocol", "J1939", "--seconds", "5s"},
+      {"--vendor", "A", "--device", "32768", "--protocol", "J1939"},
+      {"--vendor", "A", "--device", "9223372036854775807", "--protocol", "J1939"},
+      {"--vendor", "A", "--device", "150x", "--protocol", "J1939"},
       {"--list", "--vendor", "A"},
       {"--frobnicate"},
   };

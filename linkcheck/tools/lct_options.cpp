@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "rp1210/text_ops.h"
+
 namespace linkcheck::console {
 
 std::string Usage() {
@@ -49,6 +51,9 @@ Parsed ParseOptions(const std::vector<std::string>& args) {
         o.vendor = v;
         haveVendor = true;
       } else if (a == "--device") {
+        // A device id is a 16-bit number: anything else would reach the driver as another device.
+        if (!rp1210::ParseWholeNumber(v, 0, kMaxDeviceId))
+          return fail("--device takes a device id from 0 to " + std::to_string(kMaxDeviceId));
         o.device = v;
         haveDevice = true;
       } else if (a == "--protocol") {

@@ -32,6 +32,7 @@ struct Options {
 };
 
 inline constexpr int kMaxSeconds = 3600;
+inline constexpr int kMaxDeviceId = 32767;
 
 // The options, or an error message for standard error.
 struct Parsed {
