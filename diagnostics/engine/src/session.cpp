@@ -2,7 +2,10 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 #include "diag/bus_guard.h"
@@ -15,6 +18,7 @@
 #include "rp1210/config.h"
 #include "rp1210/sends.h"
 #include "rp1210/text_ops.h"
+#include "virtual_adapter/virtual_adapter.h"
 
 namespace diag {
 namespace {
@@ -28,6 +32,24 @@ std::string DefaultRecordingPath() {
 
 bool IsClientId(int result) {
   return result >= 0 && result <= 127;
+}
+
+// The driver's detail for a failed RP1210_ClientConnect (it has no client id: -1 asks for the
+// connect's own detail), else its general text for the code.
+std::string ConnectFailureText(const rp1210::Rp1210Api& api, int result) {
+  std::array<char, 256> text{};
+  const auto code = static_cast<short>(result);
+  if (api.RP1210_GetLastErrorMsg != nullptr) {
+    int subCode = 0;
+    if (api.RP1210_GetLastErrorMsg(code, &subCode, text.data(), -1) == 0 && text[0] != '\0') {
+      return std::string(text.data(), strnlen(text.data(), text.size()));
+    }
+  }
+  text.fill('\0');
+  if (api.RP1210_GetErrorMsg != nullptr && api.RP1210_GetErrorMsg(code, text.data()) == 0) {
+    return std::string(text.data(), strnlen(text.data(), text.size()));
+  }
+  return {};
 }
 
 // What the binder writes to its error stream, read back for the status display.
@@ -71,6 +93,19 @@ EngineSettings MakeSettings(const SessionOptions& options) {
   settings.lockWait = options.lockWait;
   settings.readBatch = options.readBatch;
   return settings;
+}
+
+// The driver's count of lost messages, from the statistics call some drivers have beside the
+// RP1210 functions (the virtual adapter's); others give no count.
+LostCountFunction LostCount(const rp1210::Rp1210Api& api, int client) {
+  const auto statistics =
+      reinterpret_cast<fxVirtualAdapter_GetStatistics>(api.library.Symbol("VirtualAdapter_GetStatistics"));
+  if (statistics == nullptr) return {};
+  return [statistics, client]() -> std::optional<std::uint64_t> {
+    VirtualAdapterStatistics stats{};
+    if (statistics(static_cast<short>(client), &stats) != 0) return std::nullopt;
+    return stats.dropped + stats.tooLong;
+  };
 }
 
 }  // namespace
@@ -148,6 +183,9 @@ int DiagnosticSession::OpenClient(int deviceId, const char* protocol) {
     detail::AppendFormatted(display_, Display::Status,
                             "[RP1210_ClientConnect (Device=%d, Protocol=%s)] - Connect FAILED.", deviceId,
                             protocol);
+    // The driver's own words say why (a replay file it cannot use, a device it does not know).
+    const std::string reason = ConnectFailureText(config_->api, result);
+    if (!reason.empty()) Status("The driver says: " + reason);
     return kNoClient;
   }
   detail::AppendFormatted(display_, Display::Status,
@@ -198,10 +236,9 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
     rp1210::UnbindApi(config_->api);
     return ConnectResult::J1939Failed;
   }
-  std::array<char, kTextSize> scratch{};
-  rp1210::ProtectJ1939Address(config_->api, context_->j1939Client, kToolSourceAddress,
-                              context_->TraceStream(), nullptr, scratch.data(), scratch.size());
+  ClaimToolAddress();
 
+  ResetReadMonitors();
   connected_ = true;
   context_->stop = false;
   workers_ = std::make_unique<DiagnosticWorkers>(*context_);
@@ -218,6 +255,37 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
   Status(startFailure_);
   StopWorkers(false);
   return ConnectResult::ThreadStartFailed;
+}
+
+void DiagnosticSession::ResetReadMonitors() {
+  context_->j1587Reads.Reset(LostCount(config_->api, context_->j1587Client));
+  context_->j1939Reads.Reset(LostCount(config_->api, context_->j1939Client));
+}
+
+void DiagnosticSession::ClaimToolAddress() {
+  // A second tool on the bus may hold 249; 250 is the other off-board diagnostic tool address.
+  // Requests go out only from an address this tool holds: sending from one it does not hold
+  // would be an address conflict on a real bus.
+  for (const std::uint8_t address : kToolSourceAddresses) {
+    std::array<char, kTextSize> report{};
+    if (rp1210::ProtectJ1939Address(config_->api, context_->j1939Client, address, context_->TraceStream(),
+                                    nullptr, report.data(), report.size()) == 1) {
+      context_->toolSourceAddress = address;
+      context_->addressClaimed = true;
+      if (address != kToolSourceAddress) {
+        detail::AppendFormatted(display_, Display::Status,
+                                "J1939 source address %d claimed: requests are sent from %d.", address,
+                                address);
+      }
+      return;
+    }
+    std::string reason(report.data());
+    reason = reason.substr(0, reason.find('\n'));
+    detail::AppendFormatted(display_, Display::Status, "J1939 source address %d could not be claimed (%s).",
+                            address, reason.c_str());
+  }
+  context_->addressClaimed = false;
+  Status("No J1939 source address could be claimed (249 and 250 are held): no J1939 requests are sent.");
 }
 
 void DiagnosticSession::StopWorkers(bool reportOverrun) {
@@ -274,10 +342,12 @@ void DiagnosticSession::Exit() {
 void DiagnosticSession::ClearJ1939Faults() {
   EngineContext& c = *context_;
   const int client = c.j1939Client;
-  if (client != kNoClient) {
+  if (client != kNoClient && !c.addressClaimed) {
+    Status("No J1939 source address is claimed: no fault clear request is sent.");
+  } else if (client != kNoClient) {
     std::array<char, kTextSize> text{};
     rp1210::ClearJ1939PreviouslyActive(c.api, client, kGlobalAddress, c.TraceStream(), nullptr, text.data(),
-                                       text.size());
+                                       text.size(), c.toolSourceAddress);
     display_.AppendLine(Display::J1939Messages, text.data());
     std::vector<std::uint8_t> sources;
     WithBusLock(c, c.j1939Lock, "ECU list", [&] {
@@ -287,7 +357,7 @@ void DiagnosticSession::ClearJ1939Faults() {
     });
     for (std::uint8_t address : sources) {
       rp1210::ClearJ1939PreviouslyActive(c.api, client, address, c.TraceStream(), nullptr, text.data(),
-                                         text.size());
+                                         text.size(), c.toolSourceAddress);
       display_.AppendLine(Display::J1939Messages, text.data());
       detail::AppendFormatted(display_, Display::Status, "J1939 Fault Clear Request Sent for ECU (%d).",
                               address);
@@ -323,12 +393,21 @@ void DiagnosticSession::ClearJ1587Faults() {
   });
 }
 
-void DiagnosticSession::SetRecording(bool on) {
-  if (on) {
-    context_->recording.SwitchOn();
-  } else {
-    context_->recording.SwitchOff();
-  }
+bool DiagnosticSession::SetRecording(bool on) {
+  if (on) return context_->recording.SwitchOn();
+  context_->recording.SwitchOff();
+  return false;
+}
+
+bool DiagnosticSession::SetBusLog(bool on, const std::string& path) {
+  if (on) return context_->busLog.SwitchOn(path);
+  context_->busLog.SwitchOff();
+  return true;
+}
+
+void DiagnosticSession::SetRecordingFailureListener(std::function<void()> listener) {
+  context_->recording.SetFailureListener(listener);
+  context_->busLog.SetFailureListener(std::move(listener));
 }
 
 LampFlags DiagnosticSession::CurrentLampFlags() {

@@ -193,6 +193,9 @@ OsVersion GetOsVersion();
 
 // The system's text for an error code (strerror; FormatMessage on Windows), never empty.
 std::string SystemErrorText(int errorCode);
+// The C library's text for an errno value (the same as SystemErrorText on POSIX; on Windows the
+// C runtime numbers its errors apart from the system's).
+std::string ErrnoText(int errnoValue);
 // The calling thread's last error code (errno; GetLastError on Windows).
 int LastErrorCode();
 

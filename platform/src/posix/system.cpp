@@ -42,6 +42,10 @@ std::string SystemErrorText(int errorCode) {
   return text;
 }
 
+std::string ErrnoText(int errnoValue) {
+  return SystemErrorText(errnoValue);
+}
+
 int LastErrorCode() {
   return errno;
 }

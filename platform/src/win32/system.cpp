@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,11 @@ std::string SystemErrorText(int errorCode) {
     text.pop_back();
   if (text.empty()) return "Unknown error " + std::to_string(errorCode);
   return Narrow(text);
+}
+
+std::string ErrnoText(int errnoValue) {
+  const char* text = std::strerror(errnoValue);  // the C runtime's table: no state of its own
+  return text != nullptr && *text != '\0' ? text : "Unknown error " + std::to_string(errnoValue);
 }
 
 int LastErrorCode() {

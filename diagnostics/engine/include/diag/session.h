@@ -87,8 +87,9 @@ class DiagnosticSession {
     ThreadStartFailed,  // "Create ... Thread failed." was written; the program ends (code 3)
   };
   // Binds "<first word of the vendor entry>.DLL", opens the J1708 then the J1939 client on the
-  // device (the first field of the device entry), opens their filters, claims address 249 and
-  // starts the workers.
+  // device (the first field of the device entry), opens their filters, claims address 249 (250
+  // when another tool holds 249; without either no J1939 request is sent) and starts the
+  // workers. A refused client connect is followed by the driver's text for it.
   ConnectResult Connect(std::string_view vendorEntry, std::string_view deviceEntry);
   bool IsConnected() const { return connected_; }
   // The status line of the last Connect that ended in ThreadStartFailed, for the message box the
@@ -111,11 +112,30 @@ class DiagnosticSession {
 
   void SetRecordingPath(std::string path) { context_->recording.SetPath(std::move(path)); }
   std::string RecordingPath() const { return context_->recording.Path(); }
-  // On opens the path for appending (an unopenable file leaves the switch on, recording
-  // nothing); off closes the file after any trace being written.
-  void SetRecording(bool on);
+  // On opens the path for appending; off writes out and closes the file after any trace being
+  // written. Returns whether recording is on: a file that cannot be opened is reported on the
+  // status display and leaves it off.
+  bool SetRecording(bool on);
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
+  // True once a recording or replay log file could not be opened, written or closed (each said
+  // on the status display).
+  bool RecordingFailed() const { return context_->recording.Failed() || context_->busLog.Failed(); }
+  // Called when a failed write has turned the recording or the replay log off (from the
+  // request/read thread, without the file's lock).
+  void SetRecordingFailureListener(std::function<void()> listener);
+
+  // What the reads of each bus met since the last Connect: messages read, read errors and lost
+  // messages (with the adapter's count where its driver has a statistics call). Complete once
+  // Disconnect has returned.
+  ReadSummary J1939Reads() const { return context_->j1939Reads.Summary(); }
+  ReadSummary J1708Reads() const { return context_->j1587Reads.Summary(); }
+
+  // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
+  // cannot be opened: the log is then off, and the reason is on the status display. A write or
+  // close that fails is said too, and a failed write turns the log off.
+  bool SetBusLog(bool on, const std::string& path);
+  bool BusLogOn() const { return context_->busLog.IsOn(); }
 
   // One refresh of the four fault and component grids, as the print thread does it.
   void RefreshGrids();
@@ -139,11 +159,15 @@ class DiagnosticSession {
 
   int J1708Client() const { return context_->j1587Client; }
   int J1939Client() const { return context_->j1939Client; }
+  // The J1939 source address the tool holds, or -1 when it could claim none.
+  int ToolSourceAddress() const { return context_->addressClaimed ? context_->toolSourceAddress : -1; }
   const std::string& VendorLibraryName() const { return vendorLibrary_; }
 
  private:
   void Status(std::string_view line);
   int OpenClient(int deviceId, const char* protocol);
+  void ResetReadMonitors();
+  void ClaimToolAddress();
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);
 
