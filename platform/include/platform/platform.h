@@ -14,6 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile_document.h"
+#include "platform/regular_file.h"
+
 namespace platform {
 
 // ---- Directories and paths --------------------------------------------------------------------
@@ -44,15 +47,36 @@ std::string CurrentDirectory();
 // the only one searched and its first matching key wins; names and values are trimmed of blanks
 // and tabs; one pair of enclosing double or single quotes is removed from a value; lines starting
 // with ';' are comments; CR LF and LF line ends are both accepted. A key without '=' is no entry.
+// (ProfileDocument, in profile_document.h, reads many values of one file with one parse.) Files
+// are opened only when they are regular files of at most kMaxProfileBytes.
 
 // Reads one value. Returns false when the file, section or key is absent (value left empty).
+// `problem` tells why: kind None when the file was read but holds no such key, Missing when there
+// is no file, and NotRegular, TooLarge or System when a file is there but cannot be read.
 bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value);
+                       std::string& value, FileProblem* problem = nullptr);
 
 // Writes one value. Only that key changes (the key is added at the end of its section, or the
 // section is appended at the end of the file, when missing); every other byte of the file is
-// kept, line ends follow the file's own style. The file is replaced atomically: a temporary file
-// beside it is written, flushed and renamed over it. A read-only file is refused (EACCES).
+// kept, line ends follow the file's own style (ProfileTextWithValue).
+//
+// - Writers never lose each other's changes: each holds an advisory lock on the file's directory
+//   from before it reads the file until the new file is in place (waiting at most 10 s for it,
+//   EBUSY after that). On a file system without advisory locks the write goes on unlocked.
+// - The file is replaced atomically: the new text goes to a temporary file in the same
+//   directory, is flushed to disk and renamed over the file, so a reader or a crash sees either
+//   the old file or the new one, never a mix. The temporary file has no name until it is
+//   complete where the file system allows (O_TMPFILE), so a killed writer leaves nothing behind;
+//   temporary files of our naming ("NAME.kvtmp-XXXXXX") that a writer killed in the last step
+//   left are removed by the next write in that directory.
+// - A symbolic link stays a link: the write goes to its final target. The new file keeps the
+//   old one's owner, group and permission bits (a writer that is not root and does not own the
+//   file keeps the group where it may and becomes the owner).
+// - Hard links: the rename gives the written name a new file; other hard links to the old file
+//   keep the old content.
+// - Refused: a read-only file (EACCES); a section, key or value that cannot stand in one INI
+//   line (EINVAL; ProfileEntryProblem says why); a path that names no regular file (EISDIR for a
+//   directory, EINVAL for a FIFO or device); a file larger than kMaxProfileBytes (EFBIG).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode = nullptr);
 
