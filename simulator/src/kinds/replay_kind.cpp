@@ -2,10 +2,10 @@
 // iface=NAME for one interface of a log that holds several). Transport sequences are reassembled
 // and handed to clients whole, as adapters do; clients that packetize themselves get the raw
 // TP.CM/TP.DT frames instead.
-#include <fstream>
 #include <set>
 
 #include "device_kinds.h"
+#include "platform/regular_file.h"
 #include "replay/candump.h"
 #include "replay/transport_reassembler.h"
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::uintmax_t kMaxLogBytes = 256u << 20;
 constexpr std::size_t kMaxFrames = 4'000'000;
+constexpr std::size_t kMaxLogLine = 4096;      // far beyond any log line; longer ones are cut
 constexpr std::uint64_t kLoopGapUs = 100'000;  // a quiet tenth of a second between two rounds
 
 struct LoggedFrame {
@@ -88,21 +89,19 @@ class ReplayDevice final : public BusDevice {
 
 bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
              std::vector<LoggedFrame>& frames, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "replay " + shownName + " cannot be opened";
+  // Only a regular file: a FIFO would hang the connect and /dev/zero fill the memory.
+  platform::RegularFile file;
+  platform::FileProblem problem;
+  if (!file.Open(path, &problem, kMaxLogBytes)) {
+    error = "replay " + shownName + " " +
+            (problem.kind == platform::FileProblemKind::TooLarge ? "is larger than 256 MiB" : problem.Text());
     return false;
   }
-  in.seekg(0, std::ios::end);
-  if (static_cast<std::uintmax_t>(in.tellg()) > kMaxLogBytes) {
-    error = "replay " + shownName + " is larger than 256 MiB";
-    return false;
-  }
-  in.seekg(0);
+  platform::LineReader lines(file, kMaxLogLine);
   std::string line;
   std::uint64_t first = 0;
   std::uint64_t last = 0;
-  while (std::getline(in, line) && frames.size() < kMaxFrames) {
+  while (lines.Next(line) && frames.size() < kMaxFrames) {
     CanFrame f;
     if (!ParseCandumpLine(line, f)) continue;  // foreign or damaged lines are skipped
     if (!iface.empty() && f.iface != iface) continue;
@@ -111,6 +110,10 @@ bool LoadLog(const std::string& path, const std::string& shownName, const std::s
     const std::uint64_t t = f.timeUs >= first ? f.timeUs - first : 0;
     last = std::max(last, t);
     frames.push_back(LoggedFrame{last, f.id, f.length, f.data});
+  }
+  if (lines.Problem()) {
+    error = "replay " + shownName + " " + lines.Problem().Text();
+    return false;
   }
   if (frames.empty()) {
     error = "replay " + shownName + " holds no J1939 frame" + (iface.empty() ? "" : " of " + iface);
