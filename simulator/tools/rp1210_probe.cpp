@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -40,10 +41,17 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// APIImplementations of [RP1210Support] in rp121032.ini, read the simple way.
+// APIImplementations of [RP1210Support] in rp121032.ini, read the simple way. Only a regular
+// file is opened: a FIFO of that name would hang the probe.
 std::vector<std::string> Implementations(const std::string& dir) {
-  std::ifstream in(dir + "/rp121032.ini");
-  if (!in) in.open(dir + "/RP121032.INI");
+  std::ifstream in;
+  for (const char* name : {"/rp121032.ini", "/RP121032.INI"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir + name, ec)) {
+      in.open(dir + name);
+      break;
+    }
+  }
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {
