@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -62,11 +63,30 @@ TEST(RegularFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
   EXPECT_EQ(text, std::string(100, 'x'));
 }
 
-TEST(RegularFile, SystemRefusalsCarryTheSystemText) {
-  FileProblem problem;
-  problem.kind = FileProblemKind::System;
-  problem.errorCode = EACCES;
-  EXPECT_EQ(problem.Text(), "cannot be read: Permission denied");
+// A file the user may not read is there but cannot be read: not the same as a missing one.
+TEST(RegularFile, FileWithoutReadPermissionIsASystemRefusal) {
+  TempDir dir;
+  const std::string path = dir.Write("secret.ini", "[A]\nK=1\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  // Root reads every file; as root the check runs in a child that has become nobody.
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  }
+  const pid_t child = root ? ::fork() : 0;
+  if (child == 0) {
+    if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    RegularFile file;
+    FileProblem problem;
+    const bool refused = !file.Open(path, &problem) && problem.kind == FileProblemKind::System &&
+                         problem.errorCode == EACCES && problem.Text() == "cannot be read: Permission denied";
+    if (root) ::_exit(refused ? 0 : 1);
+    EXPECT_TRUE(refused) << problem.Text();
+    return;
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 std::vector<std::string> Lines(const std::string& content, std::size_t maxLength,
