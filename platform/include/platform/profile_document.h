@@ -72,9 +72,19 @@ class ProfileDocument {
   const Section* FindSection(std::string_view name) const;
   const Entry* FindEntry(const Section& section, std::string_view key) const;
 
+  // Section names without regard to case, looked up without a copy of the wanted name.
+  struct NoCaseHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+
   std::string text_;
-  std::vector<Section> sections_;                        // the first of each name only
-  std::unordered_map<std::string, std::size_t> byName_;  // lower-case name -> index in sections_
+  std::vector<Section> sections_;  // the first section of each name only
+  std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> byName_;  // -> index in sections_
 };
 
 // Why (section, key, value) cannot be written as one INI line, or "" when it can. A line break

@@ -31,12 +31,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string LowerCopy(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = Lower(c);
-  return out;
-}
-
 enum class LineKind { Other, Section, Entry };
 
 struct Parsed {
@@ -74,6 +68,16 @@ std::string_view Unquote(std::string_view v) {
 
 }  // namespace
 
+std::size_t ProfileDocument::NoCaseHash::operator()(std::string_view s) const {
+  std::size_t h = 14695981039346656037ull;  // FNV-1a
+  for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
+  return h;
+}
+
+bool ProfileDocument::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualNoCase(a, b);
+}
+
 bool ProfileDocument::Load(const std::string& path, FileProblem* problem) {
   std::string text;
   if (!ReadRegularFile(ResolvePath(path), text, kMaxProfileBytes, problem)) {
@@ -102,7 +106,7 @@ void ProfileDocument::Parse(std::string text) {
     if (p.kind == LineKind::Section) {
       current = nullptr;
       // Later sections of a name already seen are never searched.
-      if (byName_.emplace(LowerCopy(p.name), sections_.size()).second) {
+      if (byName_.emplace(std::string(p.name), sections_.size()).second) {
         current = &sections_.emplace_back();
         current->tailEnd = end;
         current->tailHasLineEnd = nl != std::string_view::npos;
@@ -124,7 +128,7 @@ void ProfileDocument::Parse(std::string text) {
 }
 
 const ProfileDocument::Section* ProfileDocument::FindSection(std::string_view name) const {
-  const auto it = byName_.find(LowerCopy(name));
+  const auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : &sections_[it->second];
 }
 
