@@ -79,7 +79,9 @@ TEST(RegularFile, FileWithoutReadPermissionIsASystemRefusal) {
     RegularFile file;
     FileProblem problem;
     const bool refused = !file.Open(path, &problem) && problem.kind == FileProblemKind::System &&
-                         problem.errorCode == EACCES && problem.Text() == "cannot be read: Permission denied";
+                         problem.errorCode == EACCES &&
+                         problem.Text() == "cannot be read: Permission denied" &&
+                         problem.Reason() == "Permission denied";
     if (root) ::_exit(refused ? 0 : 1);
     EXPECT_TRUE(refused) << problem.Text();
     return;

@@ -124,7 +124,7 @@ int Rp1210Config::LoadWithProfile() {
       if (problem.kind != platform::FileProblemKind::Missing) {
         // A file that is there but cannot be read is no more use than a missing one.
         BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
-                   "] cannot be read (" + problem.Text() + ") and will be ignored.");
+                   "] cannot be read (" + problem.Reason() + ") and will be ignored.");
         continue;
       }
       // Virtual adapters are listed on machines that do not always carry their files.

@@ -29,6 +29,7 @@ using Command = short (*)(short, short, char*, short);
 using Version = void (*)(char*, char*, char*, char*);
 using DetailedVersion = short (*)(short, char*, char*, char*);
 using ErrorMsg = short (*)(short, char*);
+using LastErrorMsg = short (*)(short, int*, char*, short);
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -184,6 +185,15 @@ int main(int argc, char** argv) {
       char text[81] = {};
       errorMsg(id, text);
       std::printf("connect %s to device %d failed: %d %s\n", name, device, id, text);
+      // RP1210C drivers say more about the last failure; older ones lack the call.
+      if (void* p = dlsym(lib, "RP1210_GetLastErrorMsg")) {
+        LastErrorMsg lastErrorMsg;
+        std::memcpy(&lastErrorMsg, &p, sizeof lastErrorMsg);
+        char detail[256] = {};
+        int sub = 0;
+        if (lastErrorMsg(id, &sub, detail, -1) == 0 && detail[0] != '\0')
+          std::printf("  details: %s\n", detail);
+      }
       return 1;
     }
   }

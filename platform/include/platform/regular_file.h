@@ -40,6 +40,9 @@ struct FileProblem {
   // A phrase to follow the file's name: "does not exist", "is a FIFO, not a regular file",
   // "is larger than 1048576 bytes", "cannot be read: Permission denied".
   std::string Text() const;
+  // The same for a text that already says the file cannot be read: the system's text alone for
+  // a System problem ("Permission denied"), Text() otherwise.
+  std::string Reason() const;
 };
 
 inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>::max();

@@ -26,6 +26,10 @@ std::string FileProblem::Text() const {
   return "cannot be read: " + SystemErrorText(errorCode);
 }
 
+std::string FileProblem::Reason() const {
+  return kind == FileProblemKind::System ? SystemErrorText(errorCode) : Text();
+}
+
 bool ReadRegularFile(const std::string& path, std::string& text, std::uint64_t maxBytes,
                      FileProblem* problem) {
   text.clear();
