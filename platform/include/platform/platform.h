@@ -123,7 +123,8 @@ std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::stri
 bool GetReadOnly(const std::string& path, bool& readOnly, int* errorCode = nullptr);
 // Makes a read-only file writable, leaving its other permission bits alone.
 bool ClearReadOnly(const std::string& path, int* errorCode = nullptr);
-// Copies a file; fails (EEXIST) when the target exists.
+// Copies a regular file; fails (EEXIST) when the target exists, EISDIR or EINVAL when the source is
+// a directory or no regular file (a FIFO, a device).
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode = nullptr);
 // Names (not paths) of the regular files in `dir` whose names match `pattern` ('*' and '?',
 // compared without regard to case), sorted byte-wise.

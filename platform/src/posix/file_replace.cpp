@@ -141,8 +141,8 @@ bool WriteTarget(const std::string& path, std::string& target, int& err) {
     if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
     std::string link(4096, '\0');
     const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
-    if (n < 0) {
-      err = errno;
+    if (n < 0 || static_cast<std::size_t>(n) == link.size()) {
+      err = n < 0 ? errno : ENAMETOOLONG;
       return false;
     }
     link.resize(static_cast<std::size_t>(n));
