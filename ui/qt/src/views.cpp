@@ -88,12 +88,25 @@ void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRe
 }
 
 void BindTextDisplay(TextDisplayView* view, const TextDisplayModel& model, ViewRefresher& refresher) {
-  auto seen = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+  struct Seen {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::uint64_t generation = 0;
+    std::size_t size = 0;
+  };
+  auto seen = std::make_shared<Seen>();
   auto refresh = [view, &model, seen] {
     const std::uint64_t version = model.Version();
-    if (version == *seen) return;
-    *seen = version;
-    view->SetText(model.Text());
+    if (version == seen->version) return;
+    seen->version = version;
+    // Only what was appended since the last refresh is copied and laid out.
+    TextDisplayModel::Change change = model.ChangeSince(seen->generation, seen->size);
+    if (change.replaced) {
+      view->SetText(change.text);
+    } else {
+      view->AppendText(change.text);
+    }
+    seen->generation = change.generation;
+    seen->size = change.size;
   };
   refresh();
   refresher.Add(refresh);
@@ -128,14 +141,21 @@ QVariant CellGridTableModel::data(const QModelIndex& index, int role) const {
     const bool right = grid_.ColumnAlignment(index.column()) == CellAlignment::Right;
     return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   }
+  if (role == Qt::ToolTipRole) {
+    const std::string note = grid_.CellNote(index.row() + 1, index.column());
+    if (!note.empty()) return ToQString(note);
+  }
   return {};
 }
 
 QVariant CellGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= grid_.Columns()) return {};
   if (role == Qt::DisplayRole) return cells_[0][static_cast<std::size_t>(section)];
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  if (role == Qt::TextAlignmentRole) {
+    // A header stands over its column's values the way they are aligned.
+    const bool right = grid_.ColumnAlignment(section) == CellAlignment::Right;
+    return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  }
   return {};
 }
 
