@@ -82,8 +82,11 @@ std::FILE* OpenTemporaryFile();
 // and tabs; one pair of enclosing double or single quotes is removed from a value; lines starting
 // with ';' are comments; CR LF and LF line ends are both accepted. A key without '=' is no entry.
 // (ProfileDocument, in profile_document.h, reads many values of one file with one parse.) Files
-// are opened only when they are regular files of at most kMaxProfileBytes. On Windows reads go
-// through GetPrivateProfileString itself.
+// are opened only when they are regular files of at most kMaxProfileBytes. A file with a byte
+// order mark is read as UTF-8 or UTF-16; on Windows one without a mark in the ANSI code page
+// unless it is UTF-8 beyond ASCII. Every system reads with this one parser, so a file gives the
+// same answers to every program of the suite on Linux and on Windows (Windows' own
+// GetPrivateProfileString differs on malformed lines: see profile_test.cpp).
 
 // Reads one value. Returns false when the file, section or key is absent (value left empty).
 // `problem` tells why: kind None when the file was read but holds no such key, Missing when there
@@ -98,8 +101,10 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
 //
 // - Writers never lose each other's changes: each holds an advisory lock on the file's directory
 //   from before it reads the file until the new file is in place (waiting at most 10 s for it,
-//   EBUSY after that). On a file system without advisory locks the write goes on unlocked.
-//   (Windows: the file is replaced with ReplaceFile, which keeps its attributes and security.)
+//   kErrorBusy after that). On a file system without advisory locks the write goes on unlocked.
+//   (Windows: the lock is LockFileEx on the hidden file ".kvlock" of the directory, which stays
+//   there; the file is replaced with ReplaceFile, which keeps its attributes and security, and
+//   keeps the file's encoding: ANSI, UTF-8 or UTF-16.)
 // - The file is replaced atomically: the new text goes to a temporary file in the same
 //   directory, is flushed to disk and renamed over the file, so a reader or a crash sees either
 //   the old file or the new one, never a mix. The temporary file has no name until it is
@@ -108,12 +113,14 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
 //   left are removed by the next write in that directory.
 // - A symbolic link stays a link: the write goes to its final target. The new file keeps the
 //   old one's owner, group and permission bits (a writer that is not root and does not own the
-//   file keeps the group where it may and becomes the owner).
+//   file keeps the group where it may and becomes the owner). Windows: its attributes.
 // - Hard links: the rename gives the written name a new file; other hard links to the old file
 //   keep the old content.
-// - Refused: a read-only file (kErrorAccessDenied); a section, key or value that cannot stand in one INI
-//   line (EINVAL; ProfileEntryProblem says why); a path that names no regular file (EISDIR for a
-//   directory, EINVAL for a FIFO or device); a file larger than kMaxProfileBytes (EFBIG).
+// - Refused: a read-only file (kErrorAccessDenied); a section, key or value that cannot stand in
+//   one INI line (kErrorInvalidArgument; ProfileEntryProblem says why); a path that names no
+//   regular file (kErrorIsDirectory for a directory, kErrorInvalidArgument for a FIFO or device);
+//   a file larger than kMaxProfileBytes (kErrorTooLarge); on Windows a text the file's ANSI code
+//   page has no letters for (ERROR_NO_UNICODE_TRANSLATION).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode = nullptr);
 
@@ -193,13 +200,21 @@ std::vector<std::string> ScanDirectory(const std::string& dir, std::string_view 
 
 // Error codes callers test for, in the numbering of `errorCode` and LastErrorCode().
 #ifdef _WIN32
-inline constexpr int kErrorNotFound = 2;        // ERROR_FILE_NOT_FOUND
-inline constexpr int kErrorAccessDenied = 5;    // ERROR_ACCESS_DENIED
-inline constexpr int kErrorAlreadyExists = 80;  // ERROR_FILE_EXISTS
+inline constexpr int kErrorNotFound = 2;          // ERROR_FILE_NOT_FOUND
+inline constexpr int kErrorAccessDenied = 5;      // ERROR_ACCESS_DENIED
+inline constexpr int kErrorAlreadyExists = 80;    // ERROR_FILE_EXISTS
+inline constexpr int kErrorInvalidArgument = 87;  // ERROR_INVALID_PARAMETER
+inline constexpr int kErrorTooLarge = 223;        // ERROR_FILE_TOO_LARGE
+inline constexpr int kErrorIsDirectory = 336;     // ERROR_DIRECTORY_NOT_SUPPORTED
+inline constexpr int kErrorBusy = 33;             // ERROR_LOCK_VIOLATION
 #else
 inline constexpr int kErrorNotFound = ENOENT;
 inline constexpr int kErrorAccessDenied = EACCES;
 inline constexpr int kErrorAlreadyExists = EEXIST;
+inline constexpr int kErrorInvalidArgument = EINVAL;
+inline constexpr int kErrorTooLarge = EFBIG;
+inline constexpr int kErrorIsDirectory = EISDIR;
+inline constexpr int kErrorBusy = EBUSY;
 #endif
 
 // The program's arguments in UTF-8 (on Windows taken from the wide command line, as argv is in the

@@ -10,7 +10,9 @@
 // key wins; names and values are trimmed of blanks, tabs and CRs; one pair of enclosing double or
 // single quotes is removed from a value; lines starting with ';' are comments; lines end at LF
 // (CR LF works too); a line without '=' is no entry; entries before the first section belong to
-// none.
+// none. A file that starts with a byte order mark is read as UTF-8 or UTF-16 (little-endian),
+// as Windows' own reader does; every text the document gives is UTF-8 (on Windows a file without
+// a mark is read in the ANSI code page unless it is UTF-8 beyond ASCII).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,14 @@ namespace platform {
 // INI files larger than this are refused as unreadable rather than read into memory.
 inline constexpr std::uint64_t kMaxProfileBytes = 64u << 20;
 
+// How the bytes of an INI file stand for its text; a write keeps the form the file was found in.
+enum class ProfileEncoding {
+  Plain,      // the bytes as they are (UTF-8)
+  Utf8Mark,   // UTF-8 after the byte order mark EF BB BF
+  Utf16Mark,  // UTF-16 little-endian after the mark FF FE
+  Ansi,       // Windows: the ANSI code page, which Windows' own profile reader assumes
+};
+
 class ProfileDocument {
  public:
   // Reads and parses the file (an existing file is matched without regard to case, as
@@ -39,7 +49,9 @@ class ProfileDocument {
   // The value of `key` in the first section named `section`, without its enclosing quotes.
   std::optional<std::string_view> Find(std::string_view section, std::string_view key) const;
 
+  // The text in UTF-8, and how the file stored it.
   const std::string& Text() const { return text_; }
+  ProfileEncoding Encoding() const { return encoding_; }
 
   // Where a write of (section, key) changes the text.
   struct Place {
@@ -83,6 +95,7 @@ class ProfileDocument {
   };
 
   std::string text_;
+  ProfileEncoding encoding_ = ProfileEncoding::Plain;
   std::vector<Section> sections_;  // the first section of each name only
   std::unordered_map<std::string, std::size_t, NoCaseHash, NoCaseEqual> byName_;  // -> index in sections_
 };
@@ -97,8 +110,9 @@ std::string ProfileEntryProblem(std::string_view section, std::string_view key, 
 // file: only that key's line changes, keeping the key as the file spells it and any indentation
 // before it; a missing key is added after the last non-blank line of its section, a missing
 // section at the end of the file; new lines end the way the file's lines do (CR LF when the file
-// has one, else LF).
+// has one, else LF), or with `newFileLineEnd` when the text has no line end yet.
 std::string ProfileTextWithValue(const ProfileDocument& document, std::string_view section,
-                                 std::string_view key, std::string_view value);
+                                 std::string_view key, std::string_view value,
+                                 std::string_view newFileLineEnd = "\n");
 
 }  // namespace platform

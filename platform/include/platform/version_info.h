@@ -4,10 +4,11 @@
 // one language and code page.
 //
 // The calls follow the system's own sequence on Windows, where the strings live in the DLL's
-// version resource: ask for the size of the block, read the block, query its translation, then
-// query one string at a time under "\\StringFileInfo\\<language><code page>\\<key>". A caller
-// written against these four calls needs no change when the Windows version resource takes the
-// place of the note described below.
+// version resource and these four calls are GetFileVersionInfoSize, GetFileVersionInfo and
+// VerQueryValue: ask for the size of the block, read the block, query its translation, then query
+// one string at a time under "\\StringFileInfo\\<language><code page>\\<key>". A caller written
+// against these four calls works with both the Windows version resource and the note described
+// below.
 //
 // On ELF systems a library carries the block in a note section of its own (any section name; the
 // note is found by owner and type, so `strip` keeps it and nothing has to be loaded to read it):
@@ -48,9 +49,12 @@ std::optional<VersionTranslation> QueryVersionTranslation(const std::vector<char
 // hexadecimal, as the translation gives them), or nothing when the block has no such string.
 std::optional<std::string> QueryVersionValue(const std::vector<char>& block, std::string_view subBlock);
 
+#ifndef _WIN32
 // The version block inside the bytes of a whole library file (ELF, 32 or 64 bit, either byte
-// order), or nothing. Malformed files give nothing; no read goes past `file`.
+// order), or nothing. Malformed files give nothing; no read goes past `file`. (Windows reads the
+// version resource of a DLL with the system's calls.)
 std::optional<std::vector<char>> FindVersionNote(std::string_view file);
+#endif
 
 namespace version_note {
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/profile_encoding.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -69,9 +70,9 @@ std::string_view Unquote(std::string_view v) {
 }  // namespace
 
 std::size_t ProfileDocument::NoCaseHash::operator()(std::string_view s) const {
-  std::size_t h = 14695981039346656037ull;  // FNV-1a
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a
   for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
-  return h;
+  return static_cast<std::size_t>(h);
 }
 
 bool ProfileDocument::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
@@ -79,17 +80,20 @@ bool ProfileDocument::NoCaseEqual::operator()(std::string_view a, std::string_vi
 }
 
 bool ProfileDocument::Load(const std::string& path, FileProblem* problem) {
-  std::string text;
-  if (!ReadRegularFile(ResolvePath(path), text, kMaxProfileBytes, problem)) {
+  std::string bytes;
+  if (!ReadRegularFile(ResolvePath(path), bytes, kMaxProfileBytes, problem)) {
     Parse({});
     return false;
   }
-  Parse(std::move(text));
+  ProfileEncoding encoding = ProfileEncoding::Plain;
+  Parse(detail::DecodeProfileBytes(std::move(bytes), encoding));
+  encoding_ = encoding;
   return true;
 }
 
 void ProfileDocument::Parse(std::string text) {
   text_ = std::move(text);
+  encoding_ = ProfileEncoding::Plain;
   sections_.clear();
   byName_.clear();
   Section* current = nullptr;  // the section whose entries the lines are; null before the first
@@ -183,9 +187,15 @@ std::string ProfileEntryProblem(std::string_view section, std::string_view key, 
 }
 
 std::string ProfileTextWithValue(const ProfileDocument& document, std::string_view section,
-                                 std::string_view key, std::string_view value) {
+                                 std::string_view key, std::string_view value,
+                                 std::string_view newFileLineEnd) {
   const std::string& text = document.Text();
-  const std::string eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  std::string eol(newFileLineEnd);
+  if (text.find("\r\n") != std::string::npos) {
+    eol = "\r\n";
+  } else if (text.find('\n') != std::string::npos) {
+    eol = "\n";
+  }
   const ProfileDocument::Place place = document.Locate(section, key);
   std::string out;
   out.reserve(text.size() + section.size() + key.size() + value.size() + 8);

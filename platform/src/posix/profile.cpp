@@ -1,10 +1,11 @@
-// Private-profile (INI) reads and writes: every writer of a directory takes its lock for the
+// Private-profile (INI) writes: every writer of a directory takes its lock for the
 // whole read-modify-write, and the file is replaced atomically.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
 
+#include "common/profile_encoding.h"
 #include "file_replace.h"
 #include "platform/platform.h"
 #include "platform/profile_document.h"
@@ -45,18 +46,6 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value, FileProblem* problem) {
-  value.clear();
-  if (problem != nullptr) *problem = FileProblem{};
-  ProfileDocument document;
-  if (!document.Load(path, problem)) return false;
-  const auto found = document.Find(section, key);
-  if (!found) return false;
-  value.assign(*found);
-  return true;
-}
-
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
   if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
@@ -79,8 +68,10 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   } else if (errno != ENOENT) {
     return Fail(errorCode, errno);
   }
+  std::string bytes;
   const std::string text = ProfileTextWithValue(document, section, key, value);
-  if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), text, exists ? &st : nullptr, err))
+  detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes);
+  if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), bytes, exists ? &st : nullptr, err))
     return Fail(errorCode, err);
   return true;
 }

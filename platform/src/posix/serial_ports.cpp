@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -48,18 +47,6 @@ std::string SerialDevicePath(int comNumber, const std::string& deviceDir) {
   if (comNumber < 1 || comNumber > kHighestComPort) return {};
   const DeviceFamily& family = kFamilies[static_cast<std::size_t>((comNumber - 1) / kPortsPerFamily)];
   return JoinPath(deviceDir, family.prefix + std::to_string(comNumber - family.firstCom));
-}
-
-int ComPortNumber(std::string_view name) {
-  if (name.size() < 4) return 0;
-  for (std::size_t i = 0; i < 3; ++i) {
-    if ((name[i] | 0x20) != "com"[i]) return 0;
-  }
-  const std::string_view digits = name.substr(3);
-  int number = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
-  return number >= 1 && number <= kHighestComPort ? number : 0;
 }
 
 SerialPortState ProbeSerialPort(int comNumber, const std::string& deviceDir) {

@@ -58,21 +58,4 @@ std::optional<RightsProblem> CheckReplaceRights(const std::string& path, bool re
   return std::nullopt;
 }
 
-std::string DescribeRightsProblem(const RightsProblem& problem) {
-  std::string what;
-  switch (problem.right) {
-    case MissingRight::ReadFile:
-      what = "read permission on the file [";
-      break;
-    case MissingRight::WriteFile:
-      what = "write permission on the file [";
-      break;
-    case MissingRight::WriteDirectory:
-      what = "write permission on the directory [";
-      break;
-  }
-  const std::string why = problem.readOnly ? "the file is read-only" : SystemErrorText(problem.errorCode);
-  return what + problem.path + "] is missing (" + why + ")";
-}
-
 }  // namespace platform

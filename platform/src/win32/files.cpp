@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "common/profile_text.h"
+#include "platform/directory_entries.h"
 #include "platform/platform.h"
+#include "platform/regular_file.h"
 #include "win32/wide.h"
 
 namespace platform {
@@ -31,23 +32,25 @@ bool ClearReadOnly(const std::string& path, int* errorCode) {
 }
 
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode) {
+  // Only a regular file is copied: CopyFile would read a device as well.
+  RegularFile source;
+  FileProblem problem;
+  if (!source.Open(from, &problem)) {
+    if (problem.kind == FileProblemKind::NotRegular)
+      return Fail(errorCode, static_cast<DWORD>(problem.what == "a directory" ? kErrorIsDirectory
+                                                                              : kErrorInvalidArgument));
+    return Fail(errorCode, static_cast<DWORD>(problem.errorCode));
+  }
+  source.Close();
   if (!::CopyFileW(Widen(from).c_str(), Widen(to).c_str(), TRUE)) return Fail(errorCode, ::GetLastError());
   return true;
 }
 
 std::vector<std::string> ScanDirectory(const std::string& dir, std::string_view pattern) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileW(Widen(JoinPath(dir, pattern)).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) continue;
-    std::string name = Narrow(found.cFileName);
-    // The search also matches the short 8.3 names; only the long name counts.
-    if (detail::MatchesPattern(name, pattern)) names.push_back(std::move(name));
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  std::sort(names.begin(), names.end());
+  for (DirectoryEntry& entry : ScanDirectoryEntries(dir, pattern)) {
+    if (!entry.isDirectory) names.push_back(std::move(entry.name));
+  }
   return names;
 }
 

@@ -1,20 +1,38 @@
-// Private-profile (INI) files on Windows: reads through GetPrivateProfileString itself; our own
-// writes change one key and replace the file atomically, which WritePrivateProfileString does not.
+// Private-profile (INI) writes on Windows with the promises of the POSIX writer where Windows
+// allows them: every writer of a directory holds its lock for the whole read-modify-write, and the
+// file is replaced atomically. WritePrivateProfileString does neither: two programs writing one
+// file at once lose each other's keys, and a crash in the middle of its rewrite leaves a torn file.
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <random>
 #include <string>
+#include <thread>
 
-#include "common/profile_text.h"
+#include "common/profile_encoding.h"
 #include "platform/platform.h"
-#include "win32/wide.h"
+#include "platform/profile_document.h"
+#include "win32/handle.h"
 
 namespace platform {
 namespace {
 
 using win32::Fail;
 using win32::FillWide;
+using win32::Handle;
 using win32::Narrow;
 using win32::Widen;
 
-// A relative file name would be looked for in the Windows directory by the profile calls.
+// Long enough for a writer that flushes megabytes to a slow disk; short enough that a stopped
+// writer does not hang the program behind it for good.
+constexpr int kLockTimeoutMs = 10'000;
+// The lock every writer of a directory takes. It stays in the directory: a lock file removed by
+// its holder could be locked by a waiter that opened it before, while a newcomer creates and
+// locks a fresh one.
+constexpr wchar_t kLockName[] = L".kvlock";
+constexpr wchar_t kTempMark[] = L".kvtmp-";
+constexpr std::size_t kTempSuffixLength = 6;
+
 std::wstring FullPath(const std::string& path) {
   const std::wstring wide = Widen(path);
   std::wstring full =
@@ -22,206 +40,218 @@ std::wstring FullPath(const std::string& path) {
   return full.empty() ? wide : full;
 }
 
-// The path with its file name spelt as the directory holds it, so that replacing the file keeps
-// its name whatever case the caller wrote it in.
-std::wstring StoredName(const std::wstring& path) {
-  WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return path;
-  ::FindClose(search);
+// The file a write of `path` changes: symbolic links and junctions followed to the file itself,
+// so that a link stays a link, and the name spelt as the directory holds it. A file that does not
+// exist yet is written where its path says.
+std::wstring WriteTarget(const std::wstring& path) {
+  Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.Valid()) return path;
+  std::wstring final = FillWide([&](wchar_t* b, DWORD n) {
+    return ::GetFinalPathNameByHandleW(file.Get(), b, n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  });
+  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + final.substr(8);
+  if (final.rfind(L"\\\\?\\", 0) == 0) return final.substr(4);
+  return final.empty() ? path : final;
+}
+
+std::wstring DirectoryOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring(found.cFileName)
-                                     : path.substr(0, slash + 1) + found.cFileName;
+  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
 }
 
-// Closes a handle when it goes out of scope.
-class Handle {
+// An exclusive lock on the directory's lock file, held while it lives.
+class DirectoryLock {
  public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  void Close() {
-    if (valid()) ::CloseHandle(h_);
-    h_ = INVALID_HANDLE_VALUE;
-  }
-
- private:
-  HANDLE h_;
-};
-
-bool ReadBytes(const std::wstring& path, std::string& bytes, DWORD& error) {
-  Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) {
-    error = ::GetLastError();
-    return false;
-  }
-  LARGE_INTEGER size{};
-  if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart > (1 << 30)) {
-    error = ERROR_FILE_TOO_LARGE;
-    return false;
-  }
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  DWORD done = 0;
-  if (!bytes.empty() &&
-      (!::ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
-       done != bytes.size())) {
-    error = ::GetLastError();
-    return false;
-  }
-  return true;
-}
-
-// How the file's text is stored. The profile reader takes UTF-16 files (with their byte order
-// mark) and otherwise the ANSI code page; a UTF-8 mark is kept as it is.
-enum class Encoding { Ansi, Utf8, Utf16 };
-
-constexpr char kUtf16Mark[] = "\xFF\xFE";
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-Encoding DetectEncoding(const std::string& bytes) {
-  if (bytes.rfind(kUtf16Mark, 0) == 0) return Encoding::Utf16;
-  if (bytes.rfind(kUtf8Mark, 0) == 0) return Encoding::Utf8;
-  return Encoding::Ansi;
-}
-
-// UTF-8 text in the ANSI code page; false when a character has no place in it.
-bool ToAnsi(std::string_view text, std::string& out) {
-  const std::wstring wide = Widen(text);
-  out.clear();
-  if (wide.empty()) return true;
-  BOOL lossy = FALSE;
-  const int size = static_cast<int>(wide.size());
-  const int n = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, &lossy);
-  if (lossy) return false;
-  out.resize(static_cast<std::size_t>(n));
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), size, out.data(), n, nullptr, nullptr);
-  return true;
-}
-
-// The file's new bytes with one key set; false with `error` when the value cannot be stored in
-// the file's encoding.
-bool EditBytes(const std::string& bytes, std::string_view section, std::string_view key,
-               std::string_view value, std::string& out, DWORD& error) {
-  switch (DetectEncoding(bytes)) {
-    case Encoding::Utf16: {
-      std::wstring wide((bytes.size() - 2) / 2, L'\0');
-      bytes.copy(reinterpret_cast<char*>(wide.data()), wide.size() * 2, 2);
-      const std::string edited = detail::SetProfileValue(Narrow(wide), section, key, value, "\r\n");
-      const std::wstring back = Widen(edited);
-      out.assign(kUtf16Mark, 2);
-      out.append(reinterpret_cast<const char*>(back.data()), back.size() * 2);
-      return true;
+  // Waits for the lock at most `timeoutMs` (kErrorBusy after that).
+  bool Acquire(const std::wstring& dir, int timeoutMs, DWORD& error) {
+    // Read access is enough for a lock, and opens a lock file someone made read-only.
+    file_ = Handle(::CreateFileW((dir + L"\\" + kLockName).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (!file_.Valid()) {
+      error = ::GetLastError();
+      return false;
     }
-    case Encoding::Utf8:
-      out = detail::SetProfileValue(bytes, section, key, value, "\r\n");
-      return true;
-    case Encoding::Ansi: {
-      std::string s, k, v;
-      if (!ToAnsi(section, s) || !ToAnsi(key, k) || !ToAnsi(value, v)) {
-        error = ERROR_NO_UNICODE_TRANSLATION;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+      OVERLAPPED at{};
+      if (::LockFileEx(file_.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+        return true;
+      error = ::GetLastError();
+      if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return false;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        error = static_cast<DWORD>(kErrorBusy);
         return false;
       }
-      out = detail::SetProfileValue(bytes, s, k, v, "\r\n");
-      return true;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(20'000));
     }
   }
-  return false;
+  // Closing the handle releases the lock.
+
+ private:
+  Handle file_;
+};
+
+bool IsTempSuffix(std::wstring_view s) {
+  if (s.size() != kTempSuffixLength) return false;
+  for (wchar_t c : s) {
+    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))) return false;
+  }
+  return true;
 }
 
-// Writes `bytes` to a new file beside `target` and returns its name; empty with `error` on failure.
-// Its modification time differs from the old file's even within one clock tick, so readers that
-// cache a profile by that time (Wine's does) see the change.
+// Removes the temporary files of our own naming ("NAME.kvtmp-XXXXXX") that a writer killed before
+// its replace left behind. Only called with the directory's lock held, when no writer of ours can
+// be busy there.
+void RemoveStaleTemporaries(const std::wstring& dir) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileExW((dir + L"\\*" + kTempMark + L"*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring_view name = found.cFileName;
+    const auto mark = name.rfind(kTempMark);
+    if (mark == std::wstring_view::npos || mark == 0 ||
+        !IsTempSuffix(name.substr(mark + std::char_traits<wchar_t>::length(kTempMark))) ||
+        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+      continue;
+    }
+    const std::wstring path = dir + L"\\" + found.cFileName;
+    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(path.c_str());
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+}
+
+std::wstring TempName(const std::wstring& target) {
+  static constexpr wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kChars) - 2);
+  std::wstring name = target + kTempMark;
+  for (std::size_t i = 0; i < kTempSuffixLength; ++i) name += kChars[pick(random)];
+  return name;
+}
+
+// A modification time later than `old` even within one tick of the clock, so that readers that
+// cache a profile by its time (Wine's GetPrivateProfileString does) see the change.
+FILETIME LaterThan(const FILETIME* old) {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  if (old != nullptr && ::CompareFileTime(&now, old) <= 0) {
+    ULARGE_INTEGER t{};
+    t.LowPart = old->dwLowDateTime;
+    t.HighPart = old->dwHighDateTime;
+    t.QuadPart += 1;
+    now.dwLowDateTime = t.LowPart;
+    now.dwHighDateTime = t.HighPart;
+  }
+  return now;
+}
+
+// Writes `bytes` to a new file of a free temporary name beside `target`, flushed to disk; returns
+// its name, or empty with `error`.
 std::wstring WriteTemporary(const std::wstring& target, const std::string& bytes, const FILETIME* oldTime,
                             DWORD& error) {
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring name = target + L".kv" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(::GetTickCount() + attempt) + L".tmp";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring name = TempName(target);
     Handle file(
         ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    if (!file.Valid()) {
       error = ::GetLastError();
       if (error == ERROR_FILE_EXISTS) continue;
       return {};
     }
     DWORD done = 0;
+    const FILETIME written = LaterThan(oldTime);
     bool ok = bytes.empty() ||
-              (::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+              (::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
                done == bytes.size());
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    if (oldTime != nullptr && ::CompareFileTime(&now, oldTime) <= 0) {
-      ULARGE_INTEGER t{};
-      t.LowPart = oldTime->dwLowDateTime;
-      t.HighPart = oldTime->dwHighDateTime;
-      t.QuadPart += 1;
-      now.dwLowDateTime = t.LowPart;
-      now.dwHighDateTime = t.HighPart;
-    }
-    ok = ok && ::SetFileTime(file.get(), nullptr, nullptr, &now) && ::FlushFileBuffers(file.get());
+    ok = ok && ::SetFileTime(file.Get(), nullptr, nullptr, &written) && ::FlushFileBuffers(file.Get());
     if (!ok) error = ::GetLastError();
-    file.Close();
+    if (!file.Close() && ok) {
+      error = ::GetLastError();
+      ok = false;
+    }
     if (ok) return name;
     ::DeleteFileW(name.c_str());
     return {};
   }
+  error = ERROR_FILE_EXISTS;
   return {};
+}
+
+DWORD ErrorOf(const FileProblem& problem) {
+  switch (problem.kind) {
+    case FileProblemKind::NotRegular:
+      return static_cast<DWORD>(problem.what == "a directory" ? kErrorIsDirectory : kErrorInvalidArgument);
+    case FileProblemKind::TooLarge:
+      return static_cast<DWORD>(kErrorTooLarge);
+    default:
+      return problem.errorCode != 0 ? static_cast<DWORD>(problem.errorCode) : ERROR_READ_FAULT;
+  }
+}
+
+// Puts the temporary file in the place of `target`: ReplaceFile for an existing file (it keeps
+// the file's security, creation time and short name), a rename for a new one.
+bool PutInPlace(const std::wstring& temporary, const std::wstring& target, bool exists, DWORD attributes,
+                DWORD& error) {
+  if (!exists) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+    error = ::GetLastError();
+    return false;
+  }
+  // Not every implementation of ReplaceFile carries the attributes over: the new content takes
+  // them with it.
+  ::SetFileAttributesW(temporary.c_str(), attributes);
+  if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+    return true;
+  }
+  error = ::GetLastError();
+  ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  return false;
 }
 
 }  // namespace
 
-bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value) {
-  value.clear();
-  const std::wstring file = FullPath(path);
-  const std::wstring wideSection = Widen(section);
-  const std::wstring wideKey = Widen(key);
-  // The call answers the default for a missing file, section or key; this one no file can hold.
-  static const wchar_t kAbsent[] = L"\x01\x02";
-  std::wstring buffer(256, L'\0');
-  for (;;) {
-    const DWORD n = ::GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), kAbsent, buffer.data(),
-                                               static_cast<DWORD>(buffer.size()), file.c_str());
-    if (n + 1 < buffer.size() || buffer.size() >= (1u << 20)) {
-      buffer.resize(n);
-      break;
-    }
-    buffer.resize(buffer.size() * 4);  // the value was cut: read it again with more room
-  }
-  if (buffer == kAbsent) return false;
-  value = Narrow(buffer);
-  return true;
-}
-
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
-  const std::wstring target = StoredName(FullPath(path));
+  if (!ProfileEntryProblem(section, key, value).empty())
+    return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
+  const std::wstring target = WriteTarget(FullPath(path));
+  const std::wstring dir = DirectoryOf(target);
+
+  DirectoryLock lock;
+  DWORD error = 0;
+  if (!lock.Acquire(dir, kLockTimeoutMs, error)) return Fail(errorCode, error);
+  RemoveStaleTemporaries(dir);
+
+  // Read under the lock, so that no other writer's change can fall between read and replace.
   WIN32_FILE_ATTRIBUTE_DATA info{};
   const bool exists = ::GetFileAttributesExW(target.c_str(), GetFileExInfoStandard, &info);
-  if (!exists && ::GetLastError() != ERROR_FILE_NOT_FOUND) return Fail(errorCode, ::GetLastError());
-  if (exists && (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return Fail(errorCode, ERROR_ACCESS_DENIED);
+  ProfileDocument document;
+  if (exists) {
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return Fail(errorCode, static_cast<DWORD>(kErrorIsDirectory));
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+      return Fail(errorCode, static_cast<DWORD>(kErrorAccessDenied));
+    FileProblem problem;
+    if (!document.Load(Narrow(target), &problem)) return Fail(errorCode, ErrorOf(problem));
+  } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return Fail(errorCode, ::GetLastError());
   }
+  const std::string text = ProfileTextWithValue(document, section, key, value, "\r\n");
   std::string bytes;
-  DWORD error = 0;
-  if (exists && !ReadBytes(target, bytes, error)) return Fail(errorCode, error);
-  std::string edited;
-  if (!EditBytes(bytes, section, key, value, edited, error)) return Fail(errorCode, error);
+  if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
+    return Fail(errorCode, ERROR_NO_UNICODE_TRANSLATION);
 
   const std::wstring temporary =
-      WriteTemporary(target, edited, exists ? &info.ftLastWriteTime : nullptr, error);
+      WriteTemporary(target, bytes, exists ? &info.ftLastWriteTime : nullptr, error);
   if (temporary.empty()) return Fail(errorCode, error);
-  // ReplaceFile keeps the old file's security and creation time; its attributes go with the new
-  // content too (not every implementation carries them over).
-  if (exists) ::SetFileAttributesW(temporary.c_str(), info.dwFileAttributes);
-  const BOOL replaced = exists ? ::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                               : ::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-  if (!replaced) {
-    error = ::GetLastError();
+  if (!PutInPlace(temporary, target, exists, info.dwFileAttributes, error)) {
     ::DeleteFileW(temporary.c_str());
     return Fail(errorCode, error);
   }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/program_location.h"
+#include "platform/program_start.h"
 #include "win32/wide.h"
 
 namespace platform {
@@ -44,36 +46,21 @@ bool IsFile(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::wstring ProgramDirectory() {
-  std::wstring path = FillWide([](wchar_t* b, DWORD n) {
-    const DWORD got = ::GetModuleFileNameW(nullptr, b, n);
-    return got == n ? n + 1 : got;
-  });
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
 // A program named without a directory, looked for where the system's own search would look
 // except the current directory: the program's directory, then PATH.
 std::wstring FindProgram(const std::string& program) {
-  std::wstring name = Widen(program);
-  if (program.find_first_of("\\/:") != std::string::npos) return name;
-  if (name.find(L'.') == std::wstring::npos) name += L".exe";
-  std::vector<std::wstring> dirs{ProgramDirectory()};
-  const std::wstring path =
-      FillWide([](wchar_t* b, DWORD n) { return ::GetEnvironmentVariableW(L"PATH", b, n); });
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    const std::size_t end = std::min(path.find(L';', start), path.size());
-    dirs.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  for (const std::wstring& dir : dirs) {
-    if (dir.empty() || !IsAbsolutePath(Narrow(dir))) continue;
-    const std::wstring candidate = dir + L"\\" + name;
-    if (IsFile(candidate)) return candidate;
-  }
-  return {};
+  if (program.find_first_of("\\/:") != std::string::npos) return Widen(program);
+  std::string name = program;
+  if (name.find('.') == std::string::npos) name += ".exe";
+  const std::string beside = JoinPath(ProgramDirectory(), name);
+  if (!ProgramDirectory().empty() && IsFile(Widen(beside))) return Widen(beside);
+  return Widen(FindInPath(name));
+}
+
+std::wstring CommandLine(const std::wstring& application, const std::vector<std::string>& args) {
+  std::wstring commandLine = QuoteArgument(application);
+  for (const std::string& arg : args) commandLine += L" " + QuoteArgument(Widen(arg));
+  return commandLine;
 }
 
 std::wstring RegistryDefaultValue(HKEY root, const wchar_t* subKey) {
@@ -155,8 +142,7 @@ int LastErrorCode() {
 bool StartProcess(const std::string& program, const std::vector<std::string>& args, int* errorCode) {
   const std::wstring application = FindProgram(program);
   if (application.empty()) return Fail(errorCode, ERROR_FILE_NOT_FOUND);
-  std::wstring commandLine = QuoteArgument(application);
-  for (const std::string& arg : args) commandLine += L" " + QuoteArgument(Widen(arg));
+  std::wstring commandLine = CommandLine(application, args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -167,6 +153,24 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
   // Not waited for.
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
+  return true;
+}
+
+bool StartElevated(const std::string& program, const std::vector<std::string>& args, int* errorCode) {
+  const std::wstring file = Widen(program);
+  std::wstring parameters;
+  for (const std::string& arg : args)
+    parameters += (parameters.empty() ? L"" : L" ") + QuoteArgument(Widen(arg));
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // No error dialog of the shell's own (the caller reports), and the call is complete when it
+  // returns, as a console program needs.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"runas";
+  info.lpFile = file.c_str();
+  info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) return Fail(errorCode, ::GetLastError());
   return true;
 }
 

@@ -13,6 +13,12 @@ std::wstring Widen(std::string_view text);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view text);
 
+// Text in the ANSI code page (what Windows' own profile reader assumes of a file) to UTF-8.
+std::string AnsiToUtf8(std::string_view text);
+// UTF-8 to the ANSI code page; false when a character has no place in it (no best-fit stand-ins
+// such as '?' or a letter without its accent).
+bool Utf8ToAnsi(std::string_view text, std::string& out);
+
 // A string a Windows call fills: `call(buffer, size)` returns the length written, or the size
 // needed (including the terminator) when the buffer is too small, or 0 on failure.
 template <typename Call>
