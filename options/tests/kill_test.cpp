@@ -9,6 +9,10 @@ namespace optionstest {
 namespace {
 
 TEST(KillTest, DriverFileIsAlwaysOldOrNew) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the killed writer is a child process running this test's own code, which needs fork(); "
+                  "platform_tests kills the INI writer on Windows (ProfileWriters)";
+#else
   OptionsFixture f;
   const std::string on = DriverIni("Baud=Auto,Channel=1,FAST_TRANSPORT");
   const std::string off = DriverIni("Baud=Auto,Channel=1");
@@ -24,6 +28,7 @@ TEST(KillTest, DriverFileIsAlwaysOldOrNew) {
     return now == on || now == off;
   };
   EXPECT_EQ(testsupport::KillWriterRepeatedly(200, 6, round, check), std::vector<int>{});
+#endif
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 // Files named by a user or an INI file are opened only when they are regular files.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/regular_file.h"
 #include "testsupport/temp_dir.h"
 
@@ -20,27 +25,33 @@ using testsupport::TempDir;
 
 TEST(RegularFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
   TempDir dir;
-  const std::string fifo = dir.File("pipe");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  ASSERT_EQ(::symlink(fifo.c_str(), dir.File("link-to-pipe").c_str()), 0);
-  ::mkdir(dir.File("folder").c_str(), 0700);
   const std::string big = dir.Write("big", std::string(100, 'x'));
+  dir.Write("folder/inside", "");
 
   struct Case {
     std::string path;
     FileProblemKind kind;
     std::string text;
   };
-  // A FIFO without a writer would hang a plain open; /dev/zero never ends.
-  const std::vector<Case> cases = {
-      {fifo, FileProblemKind::NotRegular, "is a FIFO, not a regular file"},
-      {dir.File("link-to-pipe"), FileProblemKind::NotRegular, "is a FIFO, not a regular file"},
-      {"/dev/zero", FileProblemKind::NotRegular, "is a character device, not a regular file"},
+  std::vector<Case> cases = {
       {dir.File("folder"), FileProblemKind::NotRegular, "is a directory, not a regular file"},
       {dir.File("none"), FileProblemKind::Missing, "does not exist"},
       {dir.File("none/deeper"), FileProblemKind::Missing, "does not exist"},
       {big, FileProblemKind::TooLarge, "is larger than 99 bytes"},
   };
+#ifdef _WIN32
+  // Device names open as files do; the console and the null device never end.
+  cases.push_back({"NUL", FileProblemKind::NotRegular, "is a character device, not a regular file"});
+  cases.push_back({"\\\\.\\NUL", FileProblemKind::NotRegular, "is a character device, not a regular file"});
+#else
+  // A FIFO without a writer would hang a plain open; /dev/zero never ends.
+  const std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(fifo.c_str(), dir.File("link-to-pipe").c_str()), 0);
+  cases.push_back({fifo, FileProblemKind::NotRegular, "is a FIFO, not a regular file"});
+  cases.push_back({dir.File("link-to-pipe"), FileProblemKind::NotRegular, "is a FIFO, not a regular file"});
+  cases.push_back({"/dev/zero", FileProblemKind::NotRegular, "is a character device, not a regular file"});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     RegularFile file;
@@ -64,6 +75,24 @@ TEST(RegularFile, RefusesWhatIsNoRegularFileWithoutWaiting) {
 }
 
 // A file the user may not read is there but cannot be read: not the same as a missing one.
+#ifdef _WIN32
+// Windows: a file another program holds open without sharing it.
+TEST(RegularFile, FileHeldWithoutSharingIsASystemRefusal) {
+  TempDir dir;
+  const std::string path = dir.Write("held.ini", "[A]\nK=1\n");
+  HANDLE held = ::CreateFileW(platform::FileSystemPath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  RegularFile file;
+  FileProblem problem;
+  EXPECT_FALSE(file.Open(path, &problem));
+  ::CloseHandle(held);
+  EXPECT_EQ(problem.kind, FileProblemKind::System);
+  EXPECT_EQ(problem.errorCode, ERROR_SHARING_VIOLATION);
+  EXPECT_EQ(problem.Text(), "cannot be read: " + platform::SystemErrorText(ERROR_SHARING_VIOLATION));
+  EXPECT_TRUE(file.Open(path, &problem));
+}
+#else
 TEST(RegularFile, FileWithoutReadPermissionIsASystemRefusal) {
   TempDir dir;
   const std::string path = dir.Write("secret.ini", "[A]\nK=1\n");
@@ -90,6 +119,7 @@ TEST(RegularFile, FileWithoutReadPermissionIsASystemRefusal) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
+#endif
 
 std::vector<std::string> Lines(const std::string& content, std::size_t maxLength,
                                std::vector<bool>* cuts = nullptr) {

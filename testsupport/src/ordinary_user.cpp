@@ -1,5 +1,21 @@
 #include "testsupport/ordinary_user.h"
 
+#ifdef _WIN32
+namespace testsupport {
+
+// Windows has no fork() to hand the body's closure to a process of another user; the tests that
+// need one skip there and say so.
+bool CanRunAsOrdinaryUser() {
+  return false;
+}
+
+int RunAsOrdinaryUser(const std::function<int()>&) {
+  return -1;
+}
+
+}  // namespace testsupport
+#else
+
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,3 +51,4 @@ int RunAsOrdinaryUser(const std::function<int()>& body) {
 }
 
 }  // namespace testsupport
+#endif

@@ -14,6 +14,10 @@ std::string MasterWith(const std::string& list) {
 }
 
 TEST(KillTest, MasterAndBackupsAreNeverTorn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the killed writer is a child process running this test's own code, which needs fork(); "
+                  "platform_tests kills the INI writer on Windows (ProfileWriters)";
+#else
   TidierFixture f;
   f.AddVendor("RI121032", "RLX 6 Plus");
   f.AddVendor("RA1210R", "RLX 7");
@@ -40,6 +44,7 @@ TEST(KillTest, MasterAndBackupsAreNeverTorn) {
   };
   EXPECT_EQ(testsupport::KillWriterRepeatedly(150, 2024, round, check), std::vector<int>{});
   EXPECT_GT(backups, 0u);
+#endif
 }
 
 }  // namespace

@@ -9,7 +9,12 @@
 #include "rp1210/rp1210_abi.h"
 #include "script_driver.h"
 
+#if defined(_WIN32)
+/* The module definition file names the exports. */
+#define EXPORT
+#else
 #define EXPORT __attribute__((visibility("default")))
+#endif
 
 enum { kMaxReads = 64, kMaxMessage = 2100, kMaxCommands = 32 };
 
@@ -61,9 +66,9 @@ EXPORT int ScriptDriver_DisconnectCount(void) {
   return g_disconnects;
 }
 
-EXPORT short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol,
-                                  long lTxBufferSize, long lRcvBufferSize,
-                                  short nIsAppPacketizingIncomingMsgs) {
+EXPORT short RP1210_CALL RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol,
+                                              long lTxBufferSize, long lRcvBufferSize,
+                                              short nIsAppPacketizingIncomingMsgs) {
   (void)hwndClient;
   (void)lTxBufferSize;
   (void)lRcvBufferSize;
@@ -73,14 +78,14 @@ EXPORT short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char*
   return g_connectResult;
 }
 
-EXPORT short RP1210_ClientDisconnect(short nClientID) {
+EXPORT short RP1210_CALL RP1210_ClientDisconnect(short nClientID) {
   (void)nClientID;
   ++g_disconnects;
   return g_disconnectResult;
 }
 
-EXPORT short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize,
-                                short nBlockOnRead) {
+EXPORT short RP1210_CALL RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize,
+                                            short nBlockOnRead) {
   (void)nClientID;
   (void)nBlockOnRead;
   if (g_readNext >= g_readCount) return 0;
@@ -90,8 +95,8 @@ EXPORT short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBu
   return r->result;
 }
 
-EXPORT short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
-                                short nNotifyStatusOnTx, short nBlockOnSend) {
+EXPORT short RP1210_CALL RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
+                                            short nNotifyStatusOnTx, short nBlockOnSend) {
   (void)nClientID;
   (void)fpchClientMessage;
   (void)nMessageSize;
@@ -100,8 +105,8 @@ EXPORT short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short 
   return 0;
 }
 
-EXPORT short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand,
-                                short nMessageSize) {
+EXPORT short RP1210_CALL RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand,
+                                            short nMessageSize) {
   (void)nClientID;
   (void)fpchClientCommand;
   (void)nMessageSize;
@@ -109,8 +114,8 @@ EXPORT short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpc
   return g_commandResults[nCommandNumber];
 }
 
-EXPORT void RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion,
-                               char* fpchAPIMajorVersion, char* fpchAPIMinorVersion) {
+EXPORT void RP1210_CALL RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion,
+                                           char* fpchAPIMajorVersion, char* fpchAPIMinorVersion) {
   *fpchDLLMajorVersion = '2';
   *fpchDLLMinorVersion = '7';
   *fpchAPIMajorVersion = '3';
@@ -118,8 +123,8 @@ EXPORT void RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVers
 }
 
 #ifndef SCRIPT_RP1210A
-EXPORT short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo, char* fpchDLLVersionInfo,
-                                        char* fpchFWVersionInfo) {
+EXPORT short RP1210_CALL RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo,
+                                                    char* fpchDLLVersionInfo, char* fpchFWVersionInfo) {
   (void)nClientID;
   strcpy(fpchAPIVersionInfo, "3.10");
   strcpy(fpchDLLVersionInfo, "2.7.0");
@@ -127,8 +132,8 @@ EXPORT short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInf
   return 0;
 }
 
-EXPORT short RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription,
-                                    short nClientID) {
+EXPORT short RP1210_CALL RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription,
+                                                short nClientID) {
   (void)nClientID;
   if (SubErrorCode != NULL) *SubErrorCode = 0;
   snprintf(fpchDescription, 80, "script last error %d", ErrorCode);
@@ -136,15 +141,15 @@ EXPORT short RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fp
 }
 #endif
 
-EXPORT short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
-                                      short nBlockOnRequest) {
+EXPORT short RP1210_CALL RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
+                                                  short nBlockOnRequest) {
   (void)nClientID;
   (void)nBlockOnRequest;
   if (fpchClientInfo != NULL && nInfoSize > 0) memset(fpchClientInfo, 0, (size_t)nInfoSize);
   return 0;
 }
 
-EXPORT short RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) {
+EXPORT short RP1210_CALL RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) {
   snprintf(fpchDescription, 80, "script text for code %d", ErrorCode);
   return 0;
 }

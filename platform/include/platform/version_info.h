@@ -27,6 +27,11 @@
 #include <string_view>
 #include <vector>
 
+// <windows.h> defines GetFileVersionInfo as a macro; it must not rename ours.
+#ifdef GetFileVersionInfo
+#undef GetFileVersionInfo
+#endif
+
 namespace platform {
 
 inline constexpr char kVersionNoteOwner[] = "VERSINFO";

@@ -1,7 +1,9 @@
 #pragma once
 // UTF-8 inside, UTF-16 at the Windows calls.
 #include <windows.h>
-#undef WriteProfileString  // a macro of <windows.h>, and the name of one of our functions
+// Macros of <windows.h> that bear the names of our own functions.
+#undef WriteProfileString
+#undef GetFileVersionInfo
 
 #include <string>
 #include <string_view>

@@ -1,72 +1,50 @@
 #include "adapter_memory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <span>
 #include <thread>
 #include <vector>
 
+#include "platform/pending_file.h"
 #include "platform/platform.h"
 
 namespace flash {
 namespace {
 
-// A file being written under a temporary name; removed unless committed.
+// A file written under a temporary name beside its own, with faults in words.
 class PendingFile {
  public:
-  explicit PendingFile(std::string finalPath) : final_(std::move(finalPath)), temp_(final_ + ".XXXXXX") {
-    fd_ = ::mkstemp(temp_.data());
+  explicit PendingFile(std::string finalPath) : file_(std::move(finalPath)) {
+    created_ = file_.Create(&error_);
   }
-  ~PendingFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
 
   std::optional<std::string> Opened() const {
-    if (fd_ < 0) return Failure("cannot create a file beside " + final_);
+    if (!created_) return Failure("cannot create a file beside " + file_.FinalPath());
     return std::nullopt;
   }
   std::optional<std::string> Write(std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return Failure("cannot write " + final_);
-      bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
+    if (!file_.Write(bytes.data(), bytes.size(), &error_))
+      return Failure("cannot write " + file_.FinalPath());
     return std::nullopt;
   }
   // Flushes and closes; the file keeps its temporary name until Commit.
   std::optional<std::string> Close() {
-    const bool synced = ::fsync(fd_) == 0;
-    const bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!synced || !closed) return Failure("cannot write " + final_);
-    // mkstemp made it private to its owner; memory files are ordinary files.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp_.c_str(), 0666 & ~mask);
+    if (!file_.Close(&error_)) return Failure("cannot write " + file_.FinalPath());
     return std::nullopt;
   }
   std::optional<std::string> Commit() {
-    if (::rename(temp_.c_str(), final_.c_str()) != 0) return Failure("cannot rename a file to " + final_);
-    committed_ = true;
+    if (!file_.Commit(&error_)) return Failure("cannot rename a file to " + file_.FinalPath());
     return std::nullopt;
   }
 
  private:
-  static std::string Failure(const std::string& what) { return what + ": " + std::strerror(errno); }
+  std::string Failure(const std::string& what) const {
+    return what + ": " + platform::SystemErrorText(error_);
+  }
 
-  std::string final_;
-  std::string temp_;
-  int fd_ = -1;
-  bool committed_ = false;
+  platform::PendingFile file_;
+  int error_ = 0;
+  bool created_ = false;
 };
 
 // Writes `memory` in steps of one percent, reporting each step, at the adapter's speed.

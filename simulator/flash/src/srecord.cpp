@@ -12,7 +12,14 @@ namespace {
 // Address bytes of each record type; 0 marks a type that does not exist.
 constexpr std::array<int, 10> kAddressBytes = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
 
-__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
+// MinGW's "printf" is the Microsoft runtime's, which knows no %zu; the C99 one is linked in.
+#ifdef __MINGW32__
+#define FLASH_PRINTF_FORMAT gnu_printf
+#else
+#define FLASH_PRINTF_FORMAT printf
+#endif
+
+__attribute__((format(FLASH_PRINTF_FORMAT, 1, 2))) std::string Format(const char* format, ...) {
   char buffer[256];
   va_list args;
   va_start(args, format);
