@@ -17,7 +17,9 @@ namespace kvdiag {
 namespace {
 
 // Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
-// run of 15 seconds takes as long as the work in it.
+// run of 15 seconds takes as long as the work in it. The front end paces the clock: a run lasts
+// exactly its simulated seconds, however late the scheduler wakes the front end, so a recording
+// of 15 s always fits in a replay of 20 s.
 class KvdiagRun : public ::testing::Test {
  protected:
   KvdiagRun()
@@ -34,7 +36,7 @@ class KvdiagRun : public ::testing::Test {
     std::string err;
   };
   Result Run(Options options, short device) {
-    diag::testing::DeviceClock clock(sim_.path(), device);
+    diag::testing::DeviceClock clock(sim_.path(), device, diag::testing::DeviceClock::Pacing::FrontEnd);
     diag::testing::ConsoleCapture out;
     diag::testing::ConsoleCapture err;
     std::atomic<bool> interrupted{false};

@@ -2,10 +2,12 @@
 // A temporary RP1210 directory in which the virtual adapter is installed under the names the
 // diagnostics program offers, with a vendor file written by the test, and a clock that moves a
 // manual-clock device of that driver exactly as far as the workers sleep.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -87,11 +89,20 @@ class SimDirectory {
 // Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
 // step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
 // print thread's, the front end's waits, the pause after a clear request) wait until the time
-// has reached their end, so every part sees the same simulated seconds pass; when nothing moves
-// the time (no workers running) a longer sleep moves it itself after a short real wait.
+// has reached their end, so every part sees the same simulated seconds pass. Only when nothing
+// has moved the time for a while (no workers running) does a longer sleep move it itself.
+//
+// Paced by the front end (Pacing::FrontEnd), the time never passes the end of the current sleep
+// of the thread that made the clock: the workers wait for the front end's next sleep instead of
+// running the time on while the front end is not looking, so a run of N seconds lasts exactly N
+// simulated seconds however the threads are scheduled. Without pacing the workers run the time
+// as fast as they loop (for tests that wait in real time for what the workers bring about).
 class DeviceClock final : public Clock {
  public:
-  DeviceClock(const std::string& rp1210Dir, short device) : device_(device) {
+  enum class Pacing { Workers, FrontEnd };
+
+  DeviceClock(const std::string& rp1210Dir, short device, Pacing pacing = Pacing::Workers)
+      : device_(device), pacer_(pacing == Pacing::FrontEnd ? std::this_thread::get_id() : std::thread::id()) {
     if (library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"))) {
       advance_ =
           reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
@@ -102,17 +113,29 @@ class DeviceClock final : public Clock {
     return milliseconds_ / 1000;
   }
   void Sleep(std::chrono::milliseconds duration) override {
+    std::unique_lock lock(mutex_);
     if (duration.count() <= 1) {
-      Move(duration.count());
+      // A worker's step; paced, it waits (briefly, so that a stop is noticed) for the front end.
+      const std::int64_t end = milliseconds_ + duration.count();
+      if (moved_.wait_for(lock, kStepWait, [&] { return end <= Horizon(); })) MoveLocked(end);
+      lock.unlock();
       std::this_thread::yield();
       return;
     }
-    std::unique_lock lock(mutex_);
     const std::int64_t end = milliseconds_ + duration.count();
-    if (!moved_.wait_for(lock, std::chrono::milliseconds(200), [&] { return milliseconds_ >= end; })) {
-      const std::int64_t step = end - milliseconds_;
-      lock.unlock();
-      Move(step);
+    if (std::this_thread::get_id() == pacer_) {
+      horizon_ = end;
+      moved_.notify_all();
+    }
+    while (milliseconds_ < end) {
+      const std::int64_t before = milliseconds_;
+      if (moved_.wait_for(lock, kIdleWait, [&] { return milliseconds_ >= end; })) break;
+      // The time stood still: no worker is stepping it, so this sleep moves it (never past the
+      // front end's wait) and ends there.
+      if (milliseconds_ == before) {
+        MoveLocked(std::min(end, Horizon()));
+        break;
+      }
     }
   }
   std::int64_t Milliseconds() const {
@@ -122,23 +145,31 @@ class DeviceClock final : public Clock {
   bool Ready() const { return advance_ != nullptr; }
 
  private:
-  void Move(std::int64_t step) {
+  static constexpr std::chrono::milliseconds kStepWait{5};
+  static constexpr std::chrono::milliseconds kIdleWait{200};
+
+  std::int64_t Horizon() const {
+    return pacer_ == std::thread::id() ? std::numeric_limits<std::int64_t>::max() : horizon_;
+  }
+
+  // Under the lock, so the device's time and this clock's never disagree for a reader.
+  void MoveLocked(std::int64_t to) {
+    const std::int64_t step = to - milliseconds_;
     if (step <= 0) return;
     // No client on the device yet (or any more): the driver has nothing to move.
     if (advance_ != nullptr) advance_(device_, static_cast<unsigned>(step));
-    {
-      std::lock_guard lock(mutex_);
-      milliseconds_ += step;
-    }
+    milliseconds_ = to;
     moved_.notify_all();
   }
 
   short device_;
+  const std::thread::id pacer_;  // default id: not paced
   platform::DynamicLibrary library_;
   fxVirtualAdapter_AdvanceClock advance_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable moved_;
   std::int64_t milliseconds_ = 0;
+  std::int64_t horizon_ = 0;  // paced: the end of the front end's current (or last) sleep
 };
 
 }  // namespace diag::testing
