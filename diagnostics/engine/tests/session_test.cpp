@@ -185,7 +185,12 @@ TEST_F(SessionWithOnlyRa1210r, OffersTheOneEntry) {
 }
 
 TEST_F(SessionTest, ConnectAndDisconnectInTheirOrder) {
-  auto session = MakeSession();
+  // Paced by this thread, which never sleeps on it, the time stands still: six seconds of free
+  // running workers take only milliseconds, and their request cycle would come in between.
+  DeviceClock still(sim_.path(), 151, DeviceClock::Pacing::FrontEnd);
+  SessionOptions options = Options();
+  options.clock = &still;
+  auto session = std::make_unique<DiagnosticSession>(sinks_, sinks_, options);
   session->Initialise();
   ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "151, RI121032 device 151, USB"),
             DiagnosticSession::ConnectResult::Connected);
