@@ -42,7 +42,9 @@ class KvdiagRun : public ::testing::Test {
     std::atomic<bool> interrupted{false};
     options.dir = sim_.path();
     const int status = RunKvdiag(options, RunStreams{out.stream(), err.stream()}, clock, interrupted);
-    if (status == 0 && options.seconds) EXPECT_EQ(clock.Milliseconds(), *options.seconds * 1000LL);
+    if (status == 0 && options.seconds) {
+      EXPECT_EQ(clock.Milliseconds(), *options.seconds * 1000LL);
+    }
     return {status, out.Text(), err.Text()};
   }
 
