@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 #include <string>
 
@@ -51,11 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_value", "[A]\nDeviceParams=\n", "A", "DeviceParams", true, ""},
         ReadCase{"missing_key", "[A]\nKey=1\n", "A", "Nope", false, ""},
         ReadCase{"missing_section", "[A]\nKey=1\n", "B", "Key", false, ""},
-        ReadCase{"line_without_equals", "[A]\nKey\nKey=v\n", "A", "Key", true, "v"},
         ReadCase{"value_with_equals", "[A]\nKey=a=b\n", "A", "Key", true, "a=b"},
         ReadCase{"no_final_newline", "[A]\nKey=last", "A", "Key", true, "last"},
         ReadCase{"key_in_other_section", "[B]\nKey=1\n[A]\n", "A", "Key", false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A key line without '=' before the real one: our reader skips it; Windows' own takes it as the
+// key, without a value, and answers as for a missing key.
+TEST(ProfileRead, LineWithoutEquals) {
+  TempDir dir;
+  const std::string path = dir.Write("test.ini", "[A]\nKey\nKey=v\n");
+  std::string value = "stale";
+#ifdef _WIN32
+  EXPECT_FALSE(platform::ReadProfileString(path, "A", "Key", value));
+  EXPECT_EQ(value, "");
+#else
+  EXPECT_TRUE(platform::ReadProfileString(path, "A", "Key", value));
+  EXPECT_EQ(value, "v");
+#endif
+}
 
 TEST(ProfileRead, MissingFileAndMixedCaseFileName) {
   TempDir dir;
@@ -108,19 +126,62 @@ INSTANTIATE_TEST_SUITE_P(
                   "[A]\nK1=1\nK2=x\n\n[B]\nK=2\n"},
         WriteCase{"add_key_last_line_without_end", "[A]\nK1=1", "A", "K2", "x", "[A]\nK1=1\nK2=x"},
         WriteCase{"add_section", "[A]\nK=1", "B", "K", "2", "[A]\nK=1\n[B]\nK=2\n"},
-        WriteCase{"new_file_content", "", "S", "K", "V", "[S]\nK=V\n"}),
+        WriteCase{"add_section_crlf", "[A]\r\nK=1", "B", "K", "2", "[A]\r\nK=1\r\n[B]\r\nK=2\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ProfileWrite, RefusesReadOnlyFileAndLeavesItIntact) {
   TempDir dir;
   const std::string path = dir.Write("ro.ini", "[A]\nK=1\n");
-  ::chmod(path.c_str(), 0444);
+  TempDir::MakeReadOnly(path);
   int err = 0;
   EXPECT_FALSE(platform::WriteProfileString(path, "A", "K", "2", &err));
-  EXPECT_EQ(err, EACCES);
+  EXPECT_EQ(err, platform::kErrorAccessDenied);
   EXPECT_EQ(TempDir::Read(path), "[A]\nK=1\n");
 }
 
+#ifdef _WIN32
+// ReplaceFile keeps the file's attributes; the name's case is the file system's concern.
+TEST(ProfileWrite, KeepsAttributesAndLeavesNoTemporaryFile) {
+  TempDir dir;
+  const std::string path = dir.Write("RI121032.INI", "[A]\r\nK=1\r\n");
+  const std::wstring wide = platform::FileSystemPath(path).wstring();
+  ASSERT_TRUE(::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(platform::WriteProfileString(dir.File("ri121032.ini"), "A", "K", "2"));
+  EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_EQ(TempDir::Read(path), "[A]\r\nK=2\r\n");
+  EXPECT_EQ(platform::ScanDirectory(dir.path(), "*"), std::vector<std::string>{"RI121032.INI"});
+}
+
+// What Windows' own profile reader takes from files our writer changed: one that another program
+// wrote in UTF-16, and an ANSI one (the code page's letters are stored as such).
+TEST(ProfileWrite, KeepsTheEncodingOfTheFile) {
+  TempDir dir;
+  const std::string utf16 =
+      dir.Write("utf16.ini", std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0\x31\0\r\0\n\0", 22));
+  ASSERT_TRUE(platform::WriteProfileString(utf16, "A", "K", "Caf\xC3\xA9"));
+  EXPECT_EQ(TempDir::Read(utf16), std::string("\xFF\xFE[\0A\0]\0\r\0\n\0K\0=\0C\0a\0f\0\xE9\0\r\0\n\0", 28));
+  std::string value;
+  EXPECT_TRUE(platform::ReadProfileString(utf16, "A", "K", value));
+  EXPECT_EQ(value, "Caf\xC3\xA9");
+
+  const std::string ansi = dir.Write("ansi.ini", "[A]\r\nK=1\r\n");
+  ASSERT_TRUE(platform::WriteProfileString(ansi, "A", "K", "Caf\xC3\xA9"));
+  EXPECT_TRUE(platform::ReadProfileString(ansi, "A", "K", value));
+  EXPECT_EQ(value, "Caf\xC3\xA9");
+  // A letter the code page has no place for is refused, not written as a question mark.
+  int err = 0;
+  EXPECT_FALSE(platform::WriteProfileString(ansi, "A", "K", "\xE6\x97\xA5", &err));
+  EXPECT_NE(err, 0);
+  EXPECT_TRUE(platform::ReadProfileString(ansi, "A", "K", value));
+  EXPECT_EQ(value, "Caf\xC3\xA9");
+}
+
+TEST(ProfileWrite, NewFilesUseCrLf) {
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteProfileString(dir.File("new.ini"), "S", "K", "V"));
+  EXPECT_EQ(TempDir::Read(dir.File("new.ini")), "[S]\r\nK=V\r\n");
+}
+#else
 TEST(ProfileWrite, KeepsPermissionsAndMixedCaseName) {
   TempDir dir;
   const std::string path = dir.Write("RI121032.INI", "[A]\nK=1\n");
@@ -132,5 +193,12 @@ TEST(ProfileWrite, KeepsPermissionsAndMixedCaseName) {
   EXPECT_EQ(TempDir::Read(path), "[A]\nK=2\n");
   EXPECT_FALSE(platform::FileExists(path + ".tmp"));
 }
+
+TEST(ProfileWrite, NewFilesUseLf) {
+  TempDir dir;
+  ASSERT_TRUE(platform::WriteProfileString(dir.File("new.ini"), "S", "K", "V"));
+  EXPECT_EQ(TempDir::Read(dir.File("new.ini")), "[S]\nK=V\n");
+}
+#endif
 
 }  // namespace

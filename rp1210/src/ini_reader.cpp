@@ -87,7 +87,7 @@ void IniDocument::Parse(std::istream& in, StringPool& pool) {
 bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
   sections_.clear();
   if (!platform::FileExists(path)) return false;  // a directory opens, but is no INI file
-  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
+  std::ifstream in(platform::FileSystemPath(platform::ResolvePath(path)), std::ios::binary);
   if (!in) return false;
   Parse(in, pool);
   return true;

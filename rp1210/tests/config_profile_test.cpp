@@ -88,36 +88,36 @@ TEST_F(Profile, ReportsMissingVendorFilesExceptVirtualOnes) {
   t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,SIM.Virtual,GONE,RI121032,_x,a\\..\\RI121032"));
   t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
   EXPECT_EQ(t.Load(), 1);
-  const std::string master = t.dir.path() + "/rp121032.ini";
-  EXPECT_EQ(
-      t.messages,
-      (std::vector<std::string>{
-          "RP1210 API filename [" + t.VendorPath("GONE") + "] found in main RP1210 INI file [" + master +
-              "] does not exist and will be ignored.",
-          "RP1210 API filename [" + t.dir.path() + "/a\\..\\RI121032.INI] found in main RP1210 INI file [" +
-              master + "] is not a file of the RP1210 directory and will be ignored.",
-      }));
+  const std::string master = t.dir.File("rp121032.ini");
+  EXPECT_EQ(t.messages,
+            (std::vector<std::string>{
+                "RP1210 API filename [" + t.VendorPath("GONE") + "] found in main RP1210 INI file [" +
+                    master + "] does not exist and will be ignored.",
+                "RP1210 API filename [" + platform::JoinPath(t.dir.path(), "a\\..\\RI121032.INI") +
+                    "] found in main RP1210 INI file [" + master +
+                    "] is not a file of the RP1210 directory and will be ignored.",
+            }));
 }
 
 TEST_F(Profile, ReportsFileLevelProblemsInMessageBoxes) {
   EXPECT_EQ(t.Load(), 0);
   t.dir.Write("rp121032.ini", "[RP1210Support]\nAPIImplementations=\n");
   EXPECT_EQ(t.Load(), 0);
-  EXPECT_EQ(t.messages,
-            (std::vector<std::string>{
-                "ERROR:  Main RP1210 file (" + t.dir.path() +
-                    "/rp121032.ini) not found in GetWindowsDirectory() directory.",
-                "Main RP1210 INI file [" + t.dir.path() +
-                    "/rp121032.ini] exists, however unable to read [RP1210Support]->APIImplementations "
-                    "from it.",
-            }));
+  EXPECT_EQ(t.messages, (std::vector<std::string>{
+                            "ERROR:  Main RP1210 file (" + t.dir.File("rp121032.ini") +
+                                ") not found in GetWindowsDirectory() directory.",
+                            "Main RP1210 INI file [" + t.dir.File("rp121032.ini") +
+                                "] exists, however unable to read [RP1210Support]->APIImplementations "
+                                "from it.",
+                        }));
 
   ConfigUnderTest noDirectory{FrontEnd::Profile};
   noDirectory.useOverride = true;
   EXPECT_EQ(noDirectory.Load(), 0);
   EXPECT_EQ(noDirectory.messages,
-            std::vector<std::string>{"ERROR:  Main RP1210 file (c:\\windows/rp121032.ini) not found in "
-                                     "GetWindowsDirectory() directory."});
+            std::vector<std::string>{"ERROR:  Main RP1210 file (" +
+                                     platform::JoinPath("c:\\windows", "rp121032.ini") +
+                                     ") not found in GetWindowsDirectory() directory."});
 }
 
 TEST_F(Profile, ReportsEachMissingKeyExactly) {
@@ -290,8 +290,7 @@ TEST_F(Profile, LoadingTwiceAddsTheVendorsAgainAndUnloadClearsThem) {
   EXPECT_EQ(t.Load(), 1);
   EXPECT_EQ(t.Load(), 2);
   auto& config = t.Config();
-  std::filesystem::create_directories(t.dir.File("so"));
-  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, t.dir.File("so/ri121032.so"));
+  testsupport::InstallDriver(t.dir.path(), "RI121032", RP1210_DRIVER_PLAIN);
   ASSERT_EQ(rp1210::BindApi(config.api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, t.dir.path()), 1);
   config.UnloadConfiguration();
   EXPECT_EQ(config.VendorCount(), 0);
@@ -326,8 +325,8 @@ TEST_F(Profile, EnforcesItsCapacitiesAndReportsTheExcessOnce) {
   }
   EXPECT_EQ(capacityBoxes,
             std::vector<std::string>{"RP1210 API filename [" + t.VendorPath("V50") +
-                                     "] found in main RP1210 INI file [" + t.dir.path() +
-                                     "/rp121032.ini] exceeds the limit of 50 implementations and "
+                                     "] found in main RP1210 INI file [" + t.dir.File("rp121032.ini") +
+                                     "] exceeds the limit of 50 implementations and "
                                      "will be ignored, as will those after it."});
   const std::string path = t.VendorPath("V0");
   std::vector<std::string> capacityReports;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,7 +151,7 @@ TEST(StringPoolDeathTest, OutOfMemoryEndsTheProcess) {
   EXPECT_EXIT(
       {
         ::dup2(2, 1);
-        pool.SafeAlloc(static_cast<std::size_t>(1) << 62);
+        pool.SafeAlloc(std::numeric_limits<std::size_t>::max() / 2 + 1);
       },
       ::testing::ExitedWithCode(1), "SafeAlloc:  Error allocating memory\\.");
 }

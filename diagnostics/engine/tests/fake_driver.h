@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,12 @@ class FakeDriver {
     std::lock_guard lock(mutex_);
     inbox_[client].push_back(std::move(message));
   }
+  // The read at this place in the queue returns -code (an RP1210 error code).
+  void QueueError(short client, short code) {
+    std::lock_guard lock(mutex_);
+    inbox_[client].push_back({});
+    errors_[client][inbox_[client].size() - 1 + popped_[client]] = code;
+  }
   std::size_t Waiting(short client) const {
     std::lock_guard lock(mutex_);
     return inbox_[client].size();
@@ -57,13 +64,18 @@ class FakeDriver {
   rp1210::Rp1210Api api;
 
  private:
-  static short Read(short client, char* buffer, short size, short) {
+  static short RP1210_CALL Read(short client, char* buffer, short size, short) {
     FakeDriver& d = *instance_;
     ++d.reads_;
     std::lock_guard lock(d.mutex_);
     if (client < 0 || client > 1 || d.inbox_[client].empty()) return 0;
     std::vector<std::uint8_t> message = std::move(d.inbox_[client].front());
     d.inbox_[client].pop_front();
+    if (auto error = d.errors_[client].find(d.popped_[client]++); error != d.errors_[client].end()) {
+      const short code = error->second;
+      d.errors_[client].erase(error);
+      return static_cast<short>(-code);
+    }
     const std::size_t n = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size));
     std::memcpy(buffer, message.data(), n);
     if (d.claimedLength_[client] != 0) {
@@ -73,15 +85,15 @@ class FakeDriver {
     }
     return static_cast<short>(n);
   }
-  static short Send(short client, char* message, short length, short, short) {
+  static short RP1210_CALL Send(short client, char* message, short length, short, short) {
     FakeDriver& d = *instance_;
     std::lock_guard lock(d.mutex_);
     if (client < 0 || client > 1) return 129;
     d.sent_[client].emplace_back(message, message + length);
     return 0;
   }
-  static short Command(short, short, char*, short) { return 0; }
-  static short ErrorText(short, char* text) {
+  static short RP1210_CALL Command(short, short, char*, short) { return 0; }
+  static short RP1210_CALL ErrorText(short, char* text) {
     std::strcpy(text, "fake driver error");
     return 0;
   }
@@ -91,6 +103,8 @@ class FakeDriver {
   std::deque<std::vector<std::uint8_t>> inbox_[2];
   std::vector<std::vector<std::uint8_t>> sent_[2];
   short claimedLength_[2] = {0, 0};
+  std::map<std::size_t, short> errors_[2];  // by position in the order of reads
+  std::size_t popped_[2] = {0, 0};
   std::atomic<int> reads_{0};
 };
 
@@ -98,6 +112,7 @@ class FakeDriver {
 class ManualClock final : public Clock {
  public:
   std::int64_t NowSeconds() override { return milliseconds_ / 1000; }
+  std::int64_t NowMilliseconds() override { return milliseconds_; }
   void Sleep(std::chrono::milliseconds duration) override { milliseconds_ += duration.count(); }
   std::int64_t Milliseconds() const { return milliseconds_; }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "diag/clock.h"
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -24,7 +26,7 @@ namespace diag::testing {
 
 struct SimVendor {
   std::string name;        // implementation name, e.g. "RI121032"
-  bool withDriver = true;  // so/<name>.so present
+  bool withDriver = true;  // the driver installed (so/<name>.so, <NAME>.DLL on Windows)
   bool withIni = true;     // <NAME>.INI present
 };
 
@@ -35,16 +37,11 @@ class SimDirectory {
                const std::vector<SimVendor>& vendors = {{"RI121032"}, {"RA1210R"}},
                const std::string& listed = "RI121032,RA1210R") {
     dir_.Write("rp121032.ini", "[RP1210Support]\r\nAPIImplementations=" + listed + "\r\n");
-    std::filesystem::create_directories(dir_.File("so"));
     for (const SimVendor& vendor : vendors) {
       if (vendor.withIni) dir_.Write(vendor.name + ".INI", VendorIni(vendor.name, devices));
-      if (vendor.withDriver) {
-        std::string lower = vendor.name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::filesystem::copy_file(KV_VIRTUAL_ADAPTER, dir_.File("so/" + lower + ".so"));
-      }
+      if (vendor.withDriver) testsupport::InstallDriver(dir_.path(), vendor.name, KV_VIRTUAL_ADAPTER);
     }
-    std::filesystem::copy_file(KV_DEMO_SCENARIO, dir_.File("demo-truck.scn"));
+    std::filesystem::copy_file(KV_DEMO_SCENARIO, platform::FileSystemPath(dir_.File("demo-truck.scn")));
   }
 
   const std::string& path() const { return dir_.path(); }
@@ -89,21 +86,23 @@ class SimDirectory {
 // Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
 // step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
 // print thread's, the front end's waits, the pause after a clear request) wait until the time
-// has reached their end, so every part sees the same simulated seconds pass. Only when nothing
-// has moved the time for a while (no workers running) does a longer sleep move it itself.
+// has reached their end, and the 1 ms steps wait (a while at most) for a longer sleep that is due
+// to wake, so every part sees the same simulated seconds pass. Only when nothing has moved the
+// time for a while (no workers running) does a longer sleep move it itself.
 //
 // Paced by the front end (Pacing::FrontEnd), the time never passes the end of the current sleep
 // of the thread that made the clock: the workers wait for the front end's next sleep instead of
-// running the time on while the front end is not looking, so a run of N seconds lasts exactly N
-// simulated seconds however the threads are scheduled. Without pacing the workers run the time
-// as fast as they loop (for tests that wait in real time for what the workers bring about).
+// running the time on while the front end is not looking (between two of its waits, or while it
+// disconnects), so a run of N seconds lasts exactly N simulated seconds however the threads are
+// scheduled. Without pacing the workers run the time as fast as they loop, for tests that wait
+// in real time for what the workers bring about.
 class DeviceClock final : public Clock {
  public:
   enum class Pacing { Workers, FrontEnd };
 
   DeviceClock(const std::string& rp1210Dir, short device, Pacing pacing = Pacing::Workers)
       : device_(device), pacer_(pacing == Pacing::FrontEnd ? std::this_thread::get_id() : std::thread::id()) {
-    if (library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"))) {
+    if (library_.Open(platform::VendorLibraryPath("RI121032", nullptr, rp1210Dir).value_or(""))) {
       advance_ =
           reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
     }
@@ -112,31 +111,33 @@ class DeviceClock final : public Clock {
     std::lock_guard lock(mutex_);
     return milliseconds_ / 1000;
   }
+  std::int64_t NowMilliseconds() override {
+    std::lock_guard lock(mutex_);
+    return milliseconds_;
+  }
   void Sleep(std::chrono::milliseconds duration) override {
     std::unique_lock lock(mutex_);
     if (duration.count() <= 1) {
-      // A worker's step; paced, it waits (briefly, so that a stop is noticed) for the front end.
-      const std::int64_t end = milliseconds_ + duration.count();
-      if (moved_.wait_for(lock, kStepWait, [&] { return end <= Horizon(); })) MoveLocked(end);
+      Step(lock, duration.count());
       lock.unlock();
       std::this_thread::yield();
       return;
     }
     const std::int64_t end = milliseconds_ + duration.count();
-    if (std::this_thread::get_id() == pacer_) {
-      horizon_ = end;
-      moved_.notify_all();
-    }
+    if (std::this_thread::get_id() == pacer_) horizon_ = end;
+    const auto pending = pending_.insert(end);
+    moved_.notify_all();
+    // A worker that moves the time, however slowly on a busy machine, is waited for: moving it
+    // here as well would run the simulated time ahead of the sleeps. Only a time that nothing
+    // moved for a while is moved here (never past the front end's wait), and the sleep ends.
     while (milliseconds_ < end) {
       const std::int64_t before = milliseconds_;
-      if (moved_.wait_for(lock, kIdleWait, [&] { return milliseconds_ >= end; })) break;
-      // The time stood still: no worker is stepping it, so this sleep moves it (never past the
-      // front end's wait) and ends there.
-      if (milliseconds_ == before) {
-        MoveLocked(std::min(end, Horizon()));
-        break;
-      }
+      if (moved_.wait_for(lock, kNoMoveWait, [&] { return milliseconds_ != before; })) continue;
+      MoveLocked(std::min(end, Horizon()));
+      break;
     }
+    pending_.erase(pending);
+    moved_.notify_all();
   }
   std::int64_t Milliseconds() const {
     std::lock_guard lock(mutex_);
@@ -145,11 +146,21 @@ class DeviceClock final : public Clock {
   bool Ready() const { return advance_ != nullptr; }
 
  private:
-  static constexpr std::chrono::milliseconds kStepWait{5};
-  static constexpr std::chrono::milliseconds kIdleWait{200};
+  static constexpr std::chrono::milliseconds kNoMoveWait{200};
+  static constexpr std::chrono::milliseconds kHorizonWait{5};
 
   std::int64_t Horizon() const {
     return pacer_ == std::thread::id() ? std::numeric_limits<std::int64_t>::max() : horizon_;
+  }
+
+  // The request/read thread's step. While a longer sleep is due and has not woken yet, the time
+  // waits for it (a while at most), so a sleeper slow to wake on a busy machine does not find the
+  // time run far past its end. At the front end's horizon the step waits briefly and, when the
+  // front end has not slept again, moves nothing, so the worker notices a stop.
+  void Step(std::unique_lock<std::mutex>& lock, std::int64_t step) {
+    moved_.wait_for(lock, kNoMoveWait, [&] { return pending_.empty() || milliseconds_ < *pending_.begin(); });
+    const std::int64_t end = milliseconds_ + step;
+    if (moved_.wait_for(lock, kHorizonWait, [&] { return end <= Horizon(); })) MoveLocked(end);
   }
 
   // Under the lock, so the device's time and this clock's never disagree for a reader.
@@ -169,7 +180,8 @@ class DeviceClock final : public Clock {
   mutable std::mutex mutex_;
   std::condition_variable moved_;
   std::int64_t milliseconds_ = 0;
-  std::int64_t horizon_ = 0;  // paced: the end of the front end's current (or last) sleep
+  std::int64_t horizon_ = 0;             // paced: the end of the front end's current (or last) sleep
+  std::multiset<std::int64_t> pending_;  // the ends of the longer sleeps in progress
 };
 
 }  // namespace diag::testing

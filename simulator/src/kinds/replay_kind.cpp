@@ -11,6 +11,7 @@
 #include <set>
 
 #include "device_kinds.h"
+#include "platform/platform.h"
 #include "replay/candump.h"
 #include "replay/replay_log.h"
 #include "replay/transport_reassembler.h"
@@ -132,7 +133,7 @@ class ReplayDevice final : public BusDevice {
 
 bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
              LoadedLog& loaded, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::FileSystemPath(path), std::ios::binary);
   if (!in) {
     error = "replay " + shownName + " cannot be opened";
     return false;

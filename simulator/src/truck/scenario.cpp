@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "device_params.h"
+#include "platform/platform.h"
 #include "truck/j1587_values.h"
 #include "truck/j1939_values.h"
 
@@ -433,7 +434,7 @@ bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error
 
 bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario,
                   std::string& error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::FileSystemPath(path), std::ios::binary);
   if (!in) {
     error = "scenario " + shownName + " cannot be opened";
     return false;
