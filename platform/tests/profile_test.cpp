@@ -3,10 +3,15 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "testsupport/temp_dir.h"
@@ -34,8 +39,17 @@ TEST_P(ProfileRead, FollowsWindowsSemantics) {
   TempDir dir;
   const std::string path = dir.Write("test.ini", c.file);
   std::string value = "stale";
-  EXPECT_EQ(platform::ReadProfileString(path, c.section, c.key, value), c.found);
+  platform::FileProblem problem;
+  EXPECT_EQ(platform::ReadProfileString(path, c.section, c.key, value, &problem), c.found);
   EXPECT_EQ(value, c.value);
+  EXPECT_FALSE(problem);  // the file was read: a miss is a missing key
+
+  // A document parsed once answers exactly as the single read does.
+  platform::ProfileDocument document;
+  ASSERT_TRUE(document.Load(path));
+  const auto found = document.Find(c.section, c.key);
+  EXPECT_EQ(found.has_value(), c.found);
+  EXPECT_EQ(std::string(found.value_or("")), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,13 +89,27 @@ TEST(ProfileRead, LineWithoutEquals) {
 #endif
 }
 
-TEST(ProfileRead, MissingFileAndMixedCaseFileName) {
+TEST(ProfileRead, TellsAMissingFileAndAnUnreadableOneFromAMissingKey) {
   TempDir dir;
   std::string value;
-  EXPECT_FALSE(platform::ReadProfileString(dir.File("none.ini"), "A", "K", value));
+  platform::FileProblem problem;
+  EXPECT_FALSE(platform::ReadProfileString(dir.File("none.ini"), "A", "K", value, &problem));
+  EXPECT_EQ(problem.kind, platform::FileProblemKind::Missing);
+
+#ifndef _WIN32
+  ::mkdir(dir.File("folder.ini").c_str(), 0700);
+  ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+  for (const char* name : {"folder.ini", "pipe.ini"}) {
+    EXPECT_FALSE(platform::ReadProfileString(dir.File(name), "A", "K", value, &problem)) << name;
+    EXPECT_EQ(problem.kind, platform::FileProblemKind::NotRegular) << name;
+  }
+#endif
+
   dir.Write("MiXeD.Ini", "[A]\nK=v\n");
-  EXPECT_TRUE(platform::ReadProfileString(dir.File("MIXED.INI"), "A", "K", value));
+  EXPECT_TRUE(platform::ReadProfileString(dir.File("MIXED.INI"), "A", "K", value, &problem));
   EXPECT_EQ(value, "v");
+  EXPECT_FALSE(platform::ReadProfileString(dir.File("MIXED.INI"), "A", "Other", value, &problem));
+  EXPECT_FALSE(problem);
 }
 
 struct WriteCase {
@@ -198,6 +226,122 @@ TEST(ProfileWrite, NewFilesUseLf) {
   TempDir dir;
   ASSERT_TRUE(platform::WriteProfileString(dir.File("new.ini"), "S", "K", "V"));
   EXPECT_EQ(TempDir::Read(dir.File("new.ini")), "[S]\nK=V\n");
+}
+#endif
+
+// Texts that would add lines, sections or keys the caller did not write are refused, and the file
+// stays as it was.
+TEST(ProfileWrite, RefusesTextsThatWouldInjectLines) {
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"A", "K", "1\r\nInjected=1", "the value holds a line break (CR or LF), which would start a new line"},
+      {"A", "K", "1\n[Other]", "the value holds a line break (CR or LF), which would start a new line"},
+      {"A", "K\nX", "1", "the key holds a line break (CR or LF), which would start a new line"},
+      {"A\r", "K", "1", "the section name holds a line break (CR or LF), which would start a new line"},
+      {"A]x", "K", "1", "the section name holds ']', which would end the section name early"},
+      {"A", "K=1", "2", "the key holds '=', which would end the key early"},
+      {"A", "[B]", "1",
+       "the key starts with '[' or ';', which would make its line a section header or a comment"},
+      {"A", " ;K", "1",
+       "the key starts with '[' or ';', which would make its line a section header or a comment"},
+  };
+  TempDir dir;
+  const std::string path = dir.Write("x.ini", "[A]\nK=0\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(platform::ProfileEntryProblem(c.section, c.key, c.value), c.why);
+    int err = 0;
+    EXPECT_FALSE(platform::WriteProfileString(path, c.section, c.key, c.value, &err));
+    EXPECT_EQ(err, EINVAL);
+    EXPECT_EQ(TempDir::Read(path), "[A]\nK=0\n");
+  }
+  EXPECT_EQ(platform::ProfileEntryProblem("A", "K", std::string("a\0b", 3)),
+            "the value holds a NUL character");
+  EXPECT_EQ(platform::ProfileEntryProblem("Sec tion", "Key", "a=b ;[c]"), "");
+}
+
+#ifndef _WIN32
+TEST(ProfileWrite, WritesThroughSymbolicLinksToTheirTarget) {
+  TempDir dir;
+  const std::string target = dir.Write("real/RI121032.INI", "[A]\nK=1\n");
+  // A chain: an absolute link to a relative one.
+  ASSERT_EQ(::symlink("real/RI121032.INI", dir.File("relative.ini").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("relative.ini").c_str(), dir.File("absolute.ini").c_str()), 0);
+  ASSERT_TRUE(platform::WriteProfileString(dir.File("absolute.ini"), "A", "K", "2"));
+  EXPECT_EQ(TempDir::Read(target), "[A]\nK=2\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("relative.ini")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("absolute.ini")));
+
+  // A link to a file not there yet creates the file where the link points.
+  ASSERT_EQ(::symlink("real/new.ini", dir.File("dangling.ini").c_str()), 0);
+  ASSERT_TRUE(platform::WriteProfileString(dir.File("dangling.ini"), "S", "K", "V"));
+  EXPECT_EQ(TempDir::Read(dir.File("real/new.ini")), "[S]\nK=V\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("dangling.ini")));
+
+  ASSERT_EQ(::symlink("loop.ini", dir.File("loop.ini").c_str()), 0);
+  int err = 0;
+  EXPECT_FALSE(platform::WriteProfileString(dir.File("loop.ini"), "A", "K", "1", &err));
+  EXPECT_EQ(err, ELOOP);
+}
+
+// The written name gets a new file; another hard link keeps the old content.
+TEST(ProfileWrite, HardLinksKeepTheOldContent) {
+  TempDir dir;
+  const std::string path = dir.Write("a.ini", "[A]\nK=1\n");
+  ASSERT_EQ(::link(path.c_str(), dir.File("b.ini").c_str()), 0);
+  ASSERT_TRUE(platform::WriteProfileString(path, "A", "K", "2"));
+  EXPECT_EQ(TempDir::Read(path), "[A]\nK=2\n");
+  EXPECT_EQ(TempDir::Read(dir.File("b.ini")), "[A]\nK=1\n");
+}
+
+TEST(ProfileWrite, KeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  const std::string path = dir.Write("user.ini", "[A]\nK=1\n");
+  ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+  ASSERT_TRUE(platform::WriteProfileString(path, "A", "K", "2"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST(ProfileWrite, RemovesStaleTemporariesOfItsOwnNamingOnly) {
+  TempDir dir;
+  const std::string path = dir.Write("x.ini", "[A]\nK=1\n");
+  dir.Write("x.ini.kvtmp-a1B2c3", "left by a killed writer");
+  dir.Write("other.ini.kvtmp-ZZZZZZ", "left by a killed writer");
+  const std::vector<std::string> kept = {"x.ini.backup", "x.ini.kvtmp-toolong", "x.ini.kvtmp-ab.d",
+                                         ".kvtmp-abcdef"};
+  for (const std::string& name : kept) dir.Write(name, "the user's");
+  ASSERT_TRUE(platform::WriteProfileString(path, "A", "K", "2"));
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = kept;
+  expected.push_back("x.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
+}
+
+TEST(ProfileWrite, RefusesWhatIsNoRegularFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+  ::mkdir(dir.File("folder.ini").c_str(), 0700);
+  int err = 0;
+  EXPECT_FALSE(platform::WriteProfileString(dir.File("pipe.ini"), "A", "K", "1", &err));
+  EXPECT_EQ(err, EINVAL);
+  EXPECT_FALSE(platform::WriteProfileString(dir.File("folder.ini"), "A", "K", "1", &err));
+  EXPECT_EQ(err, EISDIR);
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 #else
 #include <dirent.h>
+#include <sys/stat.h>
 #endif
 
 #include <set>
@@ -51,7 +52,14 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"silent=1;loop=1", "DeviceParams key \"loop\" is unknown to a silent device"},
       {"silent=1;silent=1", "DeviceParams sets \"silent\" twice"},
       {"flood=abc", "DeviceParams flood=\"abc\" is not a rate from 1 to 1000000 messages per second"},
-      {"truck=missing.scn", "scenario missing.scn cannot be opened"},
+      {"truck=missing.scn", "scenario missing.scn does not exist"},
+      // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero
+      // would never end.
+      {"truck=pipe.scn", "scenario pipe.scn is a FIFO, not a regular file"},
+      {"truck=/dev/zero", "scenario /dev/zero is a character device, not a regular file"},
+      {"replay=pipe.scn", "replay pipe.scn is a FIFO, not a regular file"},
+      {"replay=/dev/zero", "replay /dev/zero is a character device, not a regular file"},
+      {"replay=.", "replay . is a directory, not a regular file"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
       {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
   };
@@ -60,6 +68,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
   Adapter b(devices);
   b.dir.Write("bad.scn", "[j1939 0]\nvin = X\ncolour = red\n");
   b.dir.Write("bad.log", "garbage\n(12.5) can0 123#00\n");
+  ASSERT_EQ(::mkfifo(b.dir.File("pipe.scn").c_str(), 0600), 0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ERR_INVALID_KEY_STRING, b.Connect(static_cast<short>(200 + i), "J1939")) << cases[i].params;
     EXPECT_EQ(cases[i].detail, b.LastError(ERR_INVALID_KEY_STRING, -1)) << cases[i].params;

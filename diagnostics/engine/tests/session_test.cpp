@@ -294,7 +294,7 @@ TEST_F(SessionWithScenarios, AReplayFileThatCannotBeUsedSaysWhy) {
             DiagnosticSession::ConnectResult::J1708Failed);
   EXPECT_EQ(sinks_.Lines(),
             (std::vector<std::string>{"[RP1210_ClientConnect (Device=152, Protocol=J1708)] - Connect FAILED.",
-                                      "The driver says: replay missing.log cannot be opened"}));
+                                      "The driver says: replay missing.log does not exist"}));
 }
 
 TEST_F(SessionTest, FailedJ1939ConnectionClosesTheJ1708Client) {

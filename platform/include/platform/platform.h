@@ -29,6 +29,9 @@
 #undef WriteProfileString
 #endif
 
+#include "platform/profile_document.h"
+#include "platform/regular_file.h"
+
 namespace platform {
 
 // ---- Directories and paths --------------------------------------------------------------------
@@ -78,18 +81,39 @@ std::FILE* OpenTemporaryFile();
 // the only one searched and its first matching key wins; names and values are trimmed of blanks
 // and tabs; one pair of enclosing double or single quotes is removed from a value; lines starting
 // with ';' are comments; CR LF and LF line ends are both accepted. A key without '=' is no entry.
-// On Windows reads go through GetPrivateProfileString itself.
+// (ProfileDocument, in profile_document.h, reads many values of one file with one parse.) Files
+// are opened only when they are regular files of at most kMaxProfileBytes. On Windows reads go
+// through GetPrivateProfileString itself.
 
 // Reads one value. Returns false when the file, section or key is absent (value left empty).
+// `problem` tells why: kind None when the file was read but holds no such key, Missing when there
+// is no file, and NotRegular, TooLarge or System when a file is there but cannot be read.
 bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value);
+                       std::string& value, FileProblem* problem = nullptr);
 
 // Writes one value. Only that key changes (the key is added at the end of its section, or the
 // section is appended at the end of the file, when missing); every other byte of the file is
-// kept, line ends follow the file's own style (a new file gets the system's: LF, or CR LF on
-// Windows). The file is replaced atomically: a temporary file beside it is written, flushed and
-// renamed over it (ReplaceFile on Windows, which keeps the file's attributes and security). A
-// read-only file is refused (kErrorAccessDenied).
+// kept, line ends follow the file's own style (ProfileTextWithValue; a new file gets the
+// system's: LF, or CR LF on Windows).
+//
+// - Writers never lose each other's changes: each holds an advisory lock on the file's directory
+//   from before it reads the file until the new file is in place (waiting at most 10 s for it,
+//   EBUSY after that). On a file system without advisory locks the write goes on unlocked.
+//   (Windows: the file is replaced with ReplaceFile, which keeps its attributes and security.)
+// - The file is replaced atomically: the new text goes to a temporary file in the same
+//   directory, is flushed to disk and renamed over the file, so a reader or a crash sees either
+//   the old file or the new one, never a mix. The temporary file has no name until it is
+//   complete where the file system allows (O_TMPFILE), so a killed writer leaves nothing behind;
+//   temporary files of our naming ("NAME.kvtmp-XXXXXX") that a writer killed in the last step
+//   left are removed by the next write in that directory.
+// - A symbolic link stays a link: the write goes to its final target. The new file keeps the
+//   old one's owner, group and permission bits (a writer that is not root and does not own the
+//   file keeps the group where it may and becomes the owner).
+// - Hard links: the rename gives the written name a new file; other hard links to the old file
+//   keep the old content.
+// - Refused: a read-only file (kErrorAccessDenied); a section, key or value that cannot stand in one INI
+//   line (EINVAL; ProfileEntryProblem says why); a path that names no regular file (EISDIR for a
+//   directory, EINVAL for a FIFO or device); a file larger than kMaxProfileBytes (EFBIG).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode = nullptr);
 
@@ -157,7 +181,8 @@ std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::stri
 bool GetReadOnly(const std::string& path, bool& readOnly, int* errorCode = nullptr);
 // Makes a read-only file writable, leaving its other permission bits alone.
 bool ClearReadOnly(const std::string& path, int* errorCode = nullptr);
-// Copies a file; fails (kErrorAlreadyExists) when the target exists.
+// Copies a regular file; fails (kErrorAlreadyExists) when the target exists, EISDIR or EINVAL when
+// the source is a directory or no regular file (a FIFO, a device).
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode = nullptr);
 // Names (not paths) of the regular files in `dir` whose names match `pattern` ('*' and '?',
 // compared without regard to case), sorted byte-wise. Windows scans with FindFirstFile and

@@ -1,101 +1,88 @@
-// Private-profile (INI) access with the Windows semantics that users' RP1210 files rely on.
-#include <fcntl.h>
+// Private-profile (INI) reads and writes: every writer of a directory takes its lock for the
+// whole read-modify-write, and the file is replaced atomically.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "common/profile_text.h"
+#include "file_replace.h"
 #include "platform/platform.h"
+#include "platform/profile_document.h"
 
 namespace platform {
 namespace {
 
-bool ReadWhole(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  text = ss.str();
-  return true;
-}
+// Long enough for a writer that flushes megabytes to a slow disk; short enough that a stopped
+// writer does not hang the program behind it for good.
+constexpr int kLockTimeoutMs = 10'000;
 
-void SetError(int* errorCode, int value) {
+bool Fail(int* errorCode, int value) {
   if (errorCode != nullptr) *errorCode = value;
+  return false;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& content, mode_t mode, int* errorCode) {
-  std::string tmp = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) {
-    SetError(errorCode, errno);
-    return false;
+int ErrorOf(const FileProblem& problem) {
+  switch (problem.kind) {
+    case FileProblemKind::NotRegular:
+      return problem.what == "a directory" ? EISDIR : EINVAL;
+    case FileProblemKind::TooLarge:
+      return EFBIG;
+    default:
+      return problem.errorCode != 0 ? problem.errorCode : EIO;
   }
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      SetError(errorCode, err);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    SetError(errorCode, err);
-    return false;
-  }
-  ::close(fd);
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmp.c_str());
-    SetError(errorCode, err);
-    return false;
-  }
-  return true;
+}
+
+std::string LeafOf(const std::string& path) {
+  const auto slash = path.rfind(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind(kPathSeparator);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
 bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value) {
+                       std::string& value, FileProblem* problem) {
   value.clear();
-  std::string text;
-  if (!ReadWhole(ResolvePath(path), text)) return false;
-  return detail::FindProfileValue(text, section, key, value);
+  if (problem != nullptr) *problem = FileProblem{};
+  ProfileDocument document;
+  if (!document.Load(path, problem)) return false;
+  const auto found = document.Find(section, key);
+  if (!found) return false;
+  value.assign(*found);
+  return true;
 }
 
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
-  const std::string target = ResolvePath(path);
-  std::string text;
-  mode_t mode = 0644;
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  std::string target;
+  int err = 0;
+  if (!posix::WriteTarget(ResolvePath(path), target, err)) return Fail(errorCode, err);
+
+  posix::DirectoryLock lock;
+  if (!lock.Acquire(DirectoryOf(target), kLockTimeoutMs, err)) return Fail(errorCode, err);
+  if (lock.Locked()) posix::RemoveStaleTemporaries(lock.Fd());
+
+  // Read under the lock, so that no other writer's change can fall between read and replace.
+  ProfileDocument document;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) {
-    if ((st.st_mode & S_IWUSR) == 0) {
-      SetError(errorCode, EACCES);
-      return false;
-    }
-    mode = st.st_mode & 07777;
-    if (!ReadWhole(target, text)) {
-      SetError(errorCode, errno != 0 ? errno : EIO);
-      return false;
-    }
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists) {
+    if ((st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
+    FileProblem problem;
+    if (!document.Load(target, &problem)) return Fail(errorCode, ErrorOf(problem));
   } else if (errno != ENOENT) {
-    SetError(errorCode, errno);
-    return false;
+    return Fail(errorCode, errno);
   }
-  return WriteAtomically(target, detail::SetProfileValue(text, section, key, value, "\n"), mode, errorCode);
+  const std::string text = ProfileTextWithValue(document, section, key, value);
+  if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), text, exists ? &st : nullptr, err))
+    return Fail(errorCode, err);
+  return true;
 }
 
 }  // namespace platform
