@@ -228,7 +228,8 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     const Line& after = lines[loc.lastEntryOfSection];
     std::string insert = entry + eol;
     std::size_t at = after.end;
-    if (after.end == after.begin + after.length) insert = eol + entry;  // last line without an end
+    // The last line may lack its LF (a lone CR ends no line): the entry then starts a line of its own.
+    if (after.end == after.begin || text[after.end - 1] != '\n') insert = eol + entry;
     out = text.substr(0, at) + insert + text.substr(at);
   } else {
     out = text;
