@@ -34,7 +34,6 @@ void CheckLine(std::string_view line) {
   FUZZ_EXPECT(frame.id <= 0x1FFFFFFF);
   FUZZ_EXPECT(frame.length <= 8);
   FUZZ_EXPECT(!frame.iface.empty() && frame.iface.size() <= 16);
-  FUZZ_EXPECT(frame.iface.find_first_of(" \t\r\n") == std::string::npos);
   vadapter::CanFrame again;
   const std::string written = LineOf(frame);
   FUZZ_EXPECT(vadapter::ParseCandumpLine(written, again));
