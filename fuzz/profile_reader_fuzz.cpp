@@ -18,8 +18,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxSections = 12;
-constexpr std::size_t kMaxKeys = 24;
+// Enough names to reach every kind of line; each write reads all pairs twice.
+constexpr std::size_t kMaxSections = 6;
+constexpr std::size_t kMaxKeys = 10;
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -104,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const std::string path = fuzz::ScratchDir::Get().Write("profile.ini", text);
   const Names names = Harvest(text);
-  ReadAll(path, names);
 
   std::string section = "FuzzSection";
   std::string key = "FuzzKey";
