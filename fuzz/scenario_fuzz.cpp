@@ -48,6 +48,23 @@ bool ClientMessage(std::span<const std::uint8_t> record, std::uint64_t nowUs, va
   return true;
 }
 
+// A J1708 message of the truck: its MID, then parameters whose sizes (one byte below PID 128, two
+// below 192, else a count byte and that many) add up to exactly the message.
+void CheckJ1587Parameters(const std::vector<std::uint8_t>& body) {
+  std::size_t at = 1;
+  while (at < body.size()) {
+    const std::uint8_t pid = body[at++];
+    FUZZ_EXPECT(pid < 254);
+    std::size_t size = pid < 128 ? 1 : pid < 192 ? 2 : 0;
+    if (pid >= 192) {
+      FUZZ_EXPECT(at < body.size());
+      size = body[at++];
+    }
+    at += size;
+  }
+  FUZZ_EXPECT(at == body.size());
+}
+
 void CheckMessages(const std::vector<vadapter::BusMessage>& out, std::uint64_t& lastUs, std::uint64_t nowUs) {
   for (const vadapter::BusMessage& m : out) {
     if (m.protocol == vadapter::Protocol::J1939) {
@@ -55,6 +72,7 @@ void CheckMessages(const std::vector<vadapter::BusMessage>& out, std::uint64_t& 
       FUZZ_EXPECT(m.body.size() <= vadapter::kJ1939HeaderSize + vadapter::kJ1939MaxData);
     } else {
       FUZZ_EXPECT(!m.body.empty());
+      CheckJ1587Parameters(m.body);
     }
     FUZZ_EXPECT(m.timeUs <= nowUs);
     FUZZ_EXPECT(m.timeUs >= lastUs);
