@@ -140,6 +140,8 @@ def seeds():
     ])
     yield "scenario", {
         "demo-truck": demo,
+        "pid194-full": b"[j1587 128]\n" + b"active = pid=1 fmi=1 count=1\n" * 60
+                       + b"inactive = sid=2 fmi=3 count=1\n" * 25,
         "demo-truck-with-requests": demo + SEPARATOR + requests,
         "small": b"[vehicle]\nengine_speed = 900 100 30\r\n[j1939 0x11]\nvin=ABC\nbroadcast = 61444@20 65262\n"
                  b"active = spn=100 fmi=1 count=4 lamps=amber,stop flash=amber:fast\n"
