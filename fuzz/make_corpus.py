@@ -67,6 +67,13 @@ def seeds():
                        + field("RA1210R.INI") + SEPARATOR + field("AcmeLink.ini") + SEPARATOR + field("ODDFILE.ini"),
         "path-in-name": master("V1,../V2,V1") + SEPARATOR + complete_vendor("Only", "1,1,2,,x", "2,1"),
     }
+    yield "text_ops", {
+        "implementations": b" RI121032, ra1210r,,MISSING1 ,VirtDrv, _skipped, AcmeLink, OddFile,",
+        "devices": b",1, 2,,3 ,x\t4,,",
+        "numbers": b"  -2147483649",
+        "path": b"c:\\windows/sub\\ri121032.ini.bak",
+        "description": b"  RLX 6 USB, USB  ",
+    }
     yield "trace", {
         "j1939-rx-dm1": trace(2, bytes.fromhex("00000064CAFE000600FFFFFF00000000FFFF")),
         "j1939-rx-echo-bam": trace(2, bytes.fromhex("FFFFFFFE0100EA0086F900") + bytes(range(1, 10)), echo=True,
