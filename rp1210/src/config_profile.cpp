@@ -117,10 +117,11 @@ int Rp1210Config::LoadWithProfile() {
       continue;
     }
     if (!platform::FileExists(path)) {
-      // Virtual adapters are listed on machines that do not always carry their files.
-      std::string name = ShortNameOfPath(path);
-      UpperCase(name);
-      if (name.find("VIRT") == std::string::npos) {
+      // Virtual adapters are listed on machines that do not always carry their files. The whole
+      // path counts, as written: "SIM.VIRTUAL" is one of them too.
+      std::string upperPath = path;
+      UpperCase(upperPath);
+      if (upperPath.find("VIRT") == std::string::npos) {
         BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
                    "] does not exist and will be ignored.");
       }

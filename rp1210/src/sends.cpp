@@ -149,8 +149,8 @@ int ClearJ1587Codes(const Rp1210Api& api, int clientId, int targetMid, std::FILE
 }
 
 int ClearJ1939PreviouslyActive(const Rp1210Api& api, int clientId, int destinationAddress, std::FILE* primary,
-                               std::FILE* secondary, char* text, std::size_t textSize) {
-  auto message = J1939Request(kPgnDm3, kToolAddress, destinationAddress);
+                               std::FILE* secondary, char* text, std::size_t textSize, int sourceAddress) {
+  auto message = J1939Request(kPgnDm3, sourceAddress, destinationAddress);
   return SendJ1939(api, clientId, message, primary, secondary, text, textSize);
 }
 

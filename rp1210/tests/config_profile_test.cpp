@@ -85,7 +85,7 @@ TEST_F(Profile, CleansIdListsAndCountsRecordsOnTheValueAsRead) {
 }
 
 TEST_F(Profile, ReportsMissingVendorFilesExceptVirtualOnes) {
-  t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,GONE,RI121032,_x,a\\..\\RI121032"));
+  t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,SIM.Virtual,GONE,RI121032,_x,a\\..\\RI121032"));
   t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
   EXPECT_EQ(t.Load(), 1);
   const std::string master = t.dir.path() + "/rp121032.ini";

@@ -86,6 +86,23 @@ bool Bus::ClaimAddress(short clientId, std::uint8_t address) {
   return true;
 }
 
+bool Bus::HoldsClaim(short clientId, std::uint8_t address) const {
+  std::lock_guard lock(mu_);
+  const auto it = claims_.find(clientId);
+  return it != claims_.end() && it->second == address;
+}
+
+void Bus::FiltersOpened(Protocol protocol) {
+  {
+    std::lock_guard lock(mu_);
+    const std::uint64_t now = NowUsLocked();
+    ProduceUntilLocked(now);
+    device_->Listening(protocol, now);
+  }
+  // The device's next message may now be due sooner than the producer planned.
+  wake_.notify_all();
+}
+
 bool Bus::Advance(std::uint64_t microseconds) {
   if (!clock_.manual) return false;
   std::lock_guard lock(mu_);

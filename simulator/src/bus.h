@@ -46,6 +46,11 @@ class Bus {
   void Send(Client& sender, BusMessage message);
   // RP1210 Protect_J1939_Address: fails when a vehicle node or another client holds it.
   bool ClaimAddress(short clientId, std::uint8_t address);
+  // Whether the client holds `address` (claimed with Protect_J1939_Address): real drivers send
+  // J1939 messages only from the address their client claimed.
+  bool HoldsClaim(short clientId, std::uint8_t address) const;
+  // A client of `protocol` opened its filters: a device that waits for its listeners may start.
+  void FiltersOpened(Protocol protocol);
   // Manual clock only: moves time on and produces what falls due. False on the real clock.
   bool Advance(std::uint64_t microseconds);
 

@@ -28,6 +28,11 @@ class BusDevice {
     (void)nowUs;
     (void)out;
   }
+  // A client of `protocol` has opened its filters at `nowUs` (its first moment of listening).
+  virtual void Listening(Protocol protocol, std::uint64_t nowUs) {
+    (void)protocol;
+    (void)nowUs;
+  }
   // Whether a node of the simulated vehicle uses this J1939 source address.
   virtual bool HoldsAddress(std::uint8_t address) const {
     (void)address;

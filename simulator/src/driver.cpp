@@ -160,6 +160,11 @@ short Driver::Send(short clientId, const char* message, short size) {
     if (static_cast<std::size_t>(size) > kJ1939HeaderSize + kJ1939MaxData) {
       return FailClient(clientId, ERR_MESSAGE_TOO_LONG, "J1939 messages carry at most 1785 data bytes");
     }
+    if (!use.bus->HoldsClaim(clientId, bytes[4])) {
+      return FailClient(clientId, ERR_ADDRESS_NEVER_CLAIMED,
+                        "source address " + std::to_string(bytes[4]) +
+                            " was not claimed by this client (Protect_J1939_Address)");
+    }
     const std::uint32_t pgn = bytes[0] | (bytes[1] << 8) | ((bytes[2] & 0x03) << 16);
     const std::vector<std::uint8_t> data(bytes + kJ1939HeaderSize, bytes + size);
     m = MakeJ1939(0, pgn, bytes[3] & 7, bytes[4], bytes[5], data);
@@ -186,6 +191,7 @@ short Driver::Command(short command, short clientId, const char* data, short siz
   switch (command) {
     case RP1210_Set_All_Filters_States_to_Pass:
       use.client->SetFiltersOpen(true);
+      use.bus->FiltersOpened(use.client->protocol());
       return NO_ERRORS;
     case RP1210_Set_All_Filters_States_to_Discard:
       use.client->SetFiltersOpen(false);

@@ -64,6 +64,10 @@ class Adapter {
     EXPECT_EQ(0, api.RP1210_SendCommand(3, id, nullptr, 0));
     return id;
   }
+  // Protect_J1939_Address with the tool's NAME: a J1939 client sends only from its claimed address.
+  short Claim(short client, std::uint8_t address = 249) {
+    return Command(19, client, {address, 0, 0, 0x60, 0x01, 0, 0x81, 0, 0, 0});
+  }
   short Send(short client, Bytes message) {
     return api.RP1210_SendMessage(client, reinterpret_cast<char*>(message.data()),
                                   static_cast<short>(message.size()), 0, 0);

@@ -46,7 +46,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"flood=abc", "DeviceParams flood=\"abc\" is not a rate from 1 to 1000000 messages per second"},
       {"truck=missing.scn", "scenario missing.scn cannot be opened"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
-      {"replay=bad.log", "replay bad.log holds no J1939 frame"},
+      {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
   };
   std::map<int, std::string> devices{{150, "silent=1"}};
   for (std::size_t i = 0; i < std::size(cases); ++i) devices[static_cast<int>(200 + i)] = cases[i].params;
@@ -166,6 +166,7 @@ TEST(DriverCommands, EchoReturnsOwnMessagesWithTheEchoByte) {
   const short sender = a.Open(150, "J1939");
   const short other = a.Open(150, "J1939");
   const short j1708 = a.Open(150, "J1708");
+  ASSERT_EQ(0, a.Claim(sender));
   a.Advance(150, 2500);
   const Bytes message{0xEF, 0xFF, 0x00, 6, 249, 0x20, 1, 2, 3};  // PGN 65519, priority 6, to 32
   ASSERT_EQ(0, a.Send(sender, message));
@@ -223,6 +224,12 @@ TEST(DriverMessages, MalformedSendsAndSmallBuffersAreRefused) {
   const short reader = a.Open(150, "J1939");
   const short j1708 = a.Open(150, "J1708");
   EXPECT_EQ(ERR_MESSAGE_NOT_SENT, a.Send(j1939, {0, 0xEA, 0, 6, 249}));
+  // Real drivers send J1939 only from the address the client claimed.
+  EXPECT_EQ(ERR_ADDRESS_NEVER_CLAIMED, a.Send(j1939, Bytes(6 + 20, 0x11)));
+  EXPECT_EQ("source address 17 was not claimed by this client (Protect_J1939_Address)",
+            a.LastError(ERR_ADDRESS_NEVER_CLAIMED, j1939));
+  ASSERT_EQ(0, a.Claim(j1939, 0x11));
+  EXPECT_EQ(ERR_ADDRESS_NEVER_CLAIMED, a.Send(j1939, {0x00, 0xFF, 0x00, 6, 249, 255, 1}));
   EXPECT_EQ(ERR_MESSAGE_TOO_LONG, a.Send(j1939, Bytes(6 + 1786, 0)));
   EXPECT_EQ(ERR_MESSAGE_NOT_SENT, a.Send(j1708, {8}));
   EXPECT_EQ(ERR_MESSAGE_TOO_LONG, a.Send(j1708, Bytes(23, 1)));
@@ -266,6 +273,7 @@ TEST(DriverMessages, TimeStampsFollowTheVendorTimestampWeight) {
 TEST(DriverMessages, BlockingReadWaitsForTheNextMessage) {
   Adapter a({{150, "silent=1;clock=manual"}});
   const short sender = a.Open(150, "J1939");
+  ASSERT_EQ(0, a.Claim(sender));
   const short reader = a.Open(150, "J1939");
   short got = 0;
   std::thread blocked([&] {

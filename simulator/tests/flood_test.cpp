@@ -52,6 +52,7 @@ TEST(Flood, RealClockProducesInOrderWhileAnotherClientSends) {
   Adapter a({{150, "flood=20000"}});
   const short reader = a.Open(150, "J1939");
   const short sender = a.Open(150, "J1939");
+  ASSERT_EQ(0, a.Claim(sender));
   constexpr int kSent = 200;
   std::atomic<bool> failed{false};
   std::thread readerThread([&] {
@@ -101,6 +102,7 @@ TEST(Flood, TruckAnswersRequestsFromOneThreadWhileAnotherReads) {
   a.dir.Write("truck.scn",
               "[j1939 0]\nvin = 1TESTVIN000000001\nbroadcast = 61444@10\n[j1587 128]\nbroadcast = 190\n");
   const short j1939 = a.Open(150, "J1939");
+  ASSERT_EQ(0, a.Claim(j1939));
   const short j1708 = a.Open(150, "J1708");
   constexpr int kRequests = 50;
   std::atomic<int> vins{0};

@@ -3,6 +3,7 @@
 
 #include "adapter_fixture.h"
 #include "replay/candump.h"
+#include "replay/j1708_line.h"
 #include "replay/transport_reassembler.h"
 #include "rp1210/rp1210_abi.h"
 
@@ -72,6 +73,82 @@ TEST(Replay, LoopsWithTheLogsDuration) {
   // One round lasts the log's 500 ms and a 100 ms pause.
   EXPECT_EQ((std::vector<std::uint32_t>{0, 500, 600, 1100, 1200, 1700, 1800}), stamps);
   a.api.RP1210_ClientDisconnect(client);
+}
+
+// A J1708 line for MID and data, with its checksum.
+std::string J1708LineOf(double seconds, const Bytes& bytes, const char* iface = "j1708") {
+  char text[300];
+  int n = std::snprintf(text, sizeof text, "(%.6f) %s", seconds, iface);
+  for (std::uint8_t b : bytes)
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02X", b);
+  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02X\n", J1708Checksum(bytes));
+  return text;
+}
+
+TEST(J1708Line, ReadsMessagesAndTellsDamagedLinesFromForeignOnes) {
+  J1708Line m;
+  ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line("(12.500000) j1708 80 54 64 BE 0D FD", m));
+  EXPECT_EQ(12500000u, m.timeUs);
+  EXPECT_EQ("j1708", m.iface);
+  EXPECT_EQ((Bytes{0x80, 0x54, 0x64, 0xBE, 0x0D}), m.bytes);
+  ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line(" (1) j1708-cab 80 54 64 c8\r\n", m));
+  EXPECT_EQ("j1708-cab", m.iface);
+  for (const char* foreign : {"", "# comment", "(1.0) can0 0CF00400#11", "(1.0) j1587 80 54 64 C8"}) {
+    EXPECT_EQ(J1708LineResult::NotJ1708, ParseJ1708Line(foreign, m)) << foreign;
+  }
+  for (const char* bad : {"(1.0) j1708 80 54 64 C9", "(1.0) j1708 80  54 64 C8", "(1.0) j1708 80 5 464 C8",
+                          "(1.0) j1708 80 54 6G C8", "(1.0) j1708 80", "(1.0) j1708", "(x) j1708 80 80"}) {
+    EXPECT_EQ(J1708LineResult::Bad, ParseJ1708Line(bad, m)) << bad;
+  }
+}
+
+// A mixed log played to a program that connects its J1708 client, then (a little later) its
+// J1939 client: the log waits for both, so every line reaches the program.
+TEST(Replay, MixedLogsWaitForBothBusesAndLoseNothing) {
+  std::string log;
+  int j1708Lines = 0;
+  int canLines = 0;
+  for (int i = 0; i < 300; ++i) {
+    const double t = 50 + i * 0.01;
+    log += J1708LineOf(t, {128, 84, static_cast<std::uint8_t>(i), 190, 0x70, 0x17});
+    ++j1708Lines;
+    if (i % 3 == 0) {
+      char can[80];
+      std::snprintf(can, sizeof can, "(%.6f) can0 18FEF100#FF00%02XFFFFFFFFFF\n", t + 0.005, i & 0xFF);
+      log += can;
+      ++canLines;
+    }
+  }
+  log += "(60.000000) j1708 80 54 64 00\n";  // bad checksum: skipped
+  Adapter a({{150, "replay=mixed.log;clock=manual"}});
+  a.dir.Write("mixed.log", log);
+  const short j1708 = a.Open(150, "J1708");
+  a.Advance(150, 800);
+  EXPECT_TRUE(a.ReadAll(j1708).empty()) << "held until the J1939 client listens too";
+  const short j1939 = a.Open(150, "J1939");
+  a.Advance(150, 5000);
+  const std::vector<Bytes> j1708Read = a.ReadAll(j1708);
+  const std::vector<Bytes> j1939Read = a.ReadAll(j1939);
+  EXPECT_EQ(static_cast<std::size_t>(j1708Lines), j1708Read.size());
+  EXPECT_EQ(static_cast<std::size_t>(canLines), j1939Read.size());
+  ASSERT_FALSE(j1708Read.empty());
+  EXPECT_EQ((Bytes{0, 0, 0x03, 0x20, 128, 84, 0, 190, 0x70, 0x17}), j1708Read.front())
+      << "at 800 ms, no checksum";
+  EXPECT_EQ(Frame(805, {0xF1, 0xFE, 0x00, 6, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+            j1939Read.front());
+  a.api.RP1210_ClientDisconnect(j1939);
+  a.api.RP1210_ClientDisconnect(j1708);
+}
+
+TEST(Replay, AMixedLogStartsForOneBusAfterAGracePeriod) {
+  Adapter a({{150, "replay=mixed.log;clock=manual"}});
+  a.dir.Write("mixed.log", "(1.0) can0 18FEF100#FF00FFFFFFFFFFFF\n" + J1708LineOf(1.0, {128, 84, 1}));
+  const short j1939 = a.Open(150, "J1939");
+  a.Advance(150, 1999);
+  EXPECT_TRUE(a.ReadAll(j1939).empty());
+  a.Advance(150, 1);
+  EXPECT_EQ(1u, a.ReadAll(j1939).size());
+  a.api.RP1210_ClientDisconnect(j1939);
 }
 
 TEST(CandumpLine, ReadsExtendedDataFramesAndSkipsEverythingElse) {

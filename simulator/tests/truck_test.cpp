@@ -53,6 +53,7 @@ class TruckTest : public ::testing::Test {
   TruckTest() : a({{150, "truck=truck.scn;clock=manual"}}) {
     a.dir.Write("truck.scn", kScenario);
     j1939 = a.Open(150, "J1939");
+    EXPECT_EQ(0, a.Claim(j1939));
     j1708 = a.Open(150, "J1708");
     a.Advance(150, 2000);
     a.ReadAll(j1939);
@@ -204,6 +205,7 @@ TEST(TruckDemo, TheDemoTruckSendsEveryValueTheDiagnosticsShow) {
   text << in.rdbuf();
   a.dir.Write("demo-truck.scn", text.str());
   const short j1939 = a.Open(150, "J1939");
+  ASSERT_EQ(0, a.Claim(j1939));
   const short j1708 = a.Open(150, "J1708");
   a.Advance(150, 10001);
   std::set<std::uint32_t> pgns;
@@ -229,6 +231,49 @@ TEST(TruckDemo, TheDemoTruckSendsEveryValueTheDiagnosticsShow) {
   for (const Bytes& m : a.ReadAll(j1708)) EXPECT_LE(m.size() - 4, 20u) << "MID and data fit a J1708 message";
   a.api.RP1210_ClientDisconnect(j1939);
   a.api.RP1210_ClientDisconnect(j1708);
+}
+
+// A second ECU sends the engine's value groups with every field "not available", a fault drops
+// out of DM1 after until= seconds, and a vehicle node at 249 keeps the tool off that address.
+TEST(TruckScenario, NotAvailableGroupsFaultsThatEndAndANodeAt249) {
+  Adapter a({{150, "truck=t.scn;clock=manual"}});
+  a.dir.Write("t.scn",
+              "[j1939 0]\nbroadcast = 65265@100\nactive = spn=110 fmi=0 count=3 until=5\n"
+              "[j1939 249]\nbroadcast = 65265@100\nnot_available = 65265 65276\nanswers = 65276\n");
+  const short j1939 = a.Open(150, "J1939");
+  EXPECT_EQ(ERR_ADDRESS_CLAIM_FAILED, a.Claim(j1939, 249));
+  ASSERT_EQ(0, a.Claim(j1939, 250));
+  a.Advance(150, 1000);
+  bool sawEngine = false;
+  bool sawNotAvailable = false;
+  std::vector<Bytes> dm1;
+  for (const Bytes& m : a.ReadAll(j1939)) {
+    const J1939Read r = ParseJ1939(m);
+    if (r.pgn == 65265 && r.source == 0) sawEngine = r.data.at(2) != 0xFF;
+    if (r.pgn == 65265 && r.source == 249) sawNotAvailable = r.data == Bytes(8, 0xFF);
+    if (r.pgn == 65226 && r.source == 0) dm1.push_back(r.data);
+  }
+  EXPECT_TRUE(sawEngine);
+  EXPECT_TRUE(sawNotAvailable);
+  ASSERT_FALSE(dm1.empty());
+  EXPECT_EQ(0x6E, dm1.back().at(2)) << "SPN 110 active before 5 s";
+  a.Advance(150, 5000);
+  dm1.clear();
+  for (const Bytes& m : a.ReadAll(j1939)) {
+    const J1939Read r = ParseJ1939(m);
+    if (r.pgn == 65226 && r.source == 0) dm1.push_back(r.data);
+  }
+  ASSERT_FALSE(dm1.empty());
+  EXPECT_EQ((Bytes{0, 0xFF, 0, 0, 0, 0}), dm1.back()) << "no active faults after 5 s";
+  ASSERT_EQ(0, a.Send(j1939, {0x00, 0xEA, 0x00, 6, 250, 0, 0xCB, 0xFE, 0x00}));  // DM2 from 0
+  std::vector<Bytes> dm2;
+  for (const Bytes& m : a.ReadAll(j1939)) {
+    const J1939Read r = ParseJ1939(m);
+    if (r.pgn == 65227) dm2.push_back(r.data);
+  }
+  ASSERT_EQ(1u, dm2.size());
+  EXPECT_EQ(0x6E, dm2[0].at(2)) << "the fault is previously active now";
+  a.api.RP1210_ClientDisconnect(j1939);
 }
 
 }  // namespace

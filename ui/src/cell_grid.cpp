@@ -37,6 +37,22 @@ std::string CellGridModel::Cell(int row, int column) const {
                 static_cast<std::size_t>(column)];
 }
 
+void CellGridModel::SetCellNote(int row, int column, std::string_view note) {
+  if (!Inside(row, column)) return;
+  std::lock_guard lock(mutex_);
+  if (note.empty()) {
+    notes_.erase({row, column});
+  } else {
+    notes_[{row, column}] = std::string(note);
+  }
+}
+
+std::string CellGridModel::CellNote(int row, int column) const {
+  std::lock_guard lock(mutex_);
+  const auto it = notes_.find({row, column});
+  return it == notes_.end() ? std::string() : it->second;
+}
+
 void CellGridModel::ClearAll() {
   std::lock_guard lock(mutex_);
   for (int row = 0; row < rows_; ++row) {

@@ -1,5 +1,7 @@
 #include "diag/grid_refresh.h"
 
+#include "diag/grid_layout.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -123,6 +125,13 @@ void RefreshJ1587Faults(const DiagnosticStore& store, GridSink& grids, int numbe
     grids.SetCell(g, row, 7, r.codeType == CodeType::Standard ? "STD" : "PP2");
     grids.SetCell(g, row, 8, r.identifierType == IdentifierType::Sid ? "SID" : "PID");
     ++row;
+  }
+}
+
+void BlankRecordRows(GridSink& grids, Grid grid, int first, int last) {
+  const int columns = static_cast<int>(LayoutOf(grid).columns.size());
+  for (int row = first; row <= last; ++row) {
+    for (int column = 0; column < columns; ++column) grids.SetCell(grid, row, column, "");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "diag/grid_refresh.h"
 #include "diag/tables.h"
 #include "report.h"
 #include "rp1210/bytes.h"
@@ -58,7 +59,26 @@ std::size_t ParameterLength(unsigned pid, std::span<const std::uint8_t> afterPid
   return afterPid.empty() ? 1 : 1 + static_cast<std::size_t>(afterPid[0]);
 }
 
-void DecodeFaultCodes(DiagnosticStore& store, DisplaySink& display, std::uint8_t mid,
+// A code the ECU now reports as inactive is no longer active: its active record goes.
+void DropActiveCode(DiagnosticStore& store, GridSink& grids, std::uint8_t mid, CodeType codeType,
+                    IdentifierType identifierType, std::uint8_t identifier, std::uint8_t fmi) {
+  const bool pageTwo = codeType == CodeType::Expansion && identifierType == IdentifierType::Pid;
+  const auto number = static_cast<std::uint16_t>(identifier + (pageTwo ? kPageTwoBase : 0));
+  auto& table = store.j1587Faults;
+  const std::size_t pos = detail::LowerBound(table, KeyOf(FaultKind::Active, mid, number, fmi), KeyOfRecord);
+  if (pos >= table.count || KeyOfRecord(table.records[pos]) != KeyOf(FaultKind::Active, mid, number, fmi))
+    return;
+  // Same number and FMI, but a PID code and a SID code are different codes.
+  if (table.records[pos].identifierType != identifierType) return;
+  auto first = table.records.begin() + static_cast<std::ptrdiff_t>(pos);
+  std::move(first + 1, table.records.begin() + table.count, first);
+  --table.count;
+  table.records[table.count] = J1587FaultRecord{};
+  table.fullReported = false;
+  BlankRecordRows(grids, Grid::J1587Faults, table.count + 1, table.count + 1);
+}
+
+void DecodeFaultCodes(DiagnosticStore& store, DisplaySink& display, GridSink& grids, std::uint8_t mid,
                       std::span<const std::uint8_t> data) {
   const std::span<const std::uint8_t> codes = CountedBytes(data);
   std::size_t i = 0;
@@ -78,6 +98,10 @@ void DecodeFaultCodes(DiagnosticStore& store, DisplaySink& display, std::uint8_t
     const IdentifierType identifierType = (code & 0x10) ? IdentifierType::Sid : IdentifierType::Pid;
     AddJ1587Fault(store, display, mid, kind, codeType, identifier, static_cast<std::uint8_t>(code & 0x0F),
                   occurrences, identifierType);
+    if (kind == FaultKind::Inactive) {
+      DropActiveCode(store, grids, mid, codeType, identifierType, identifier,
+                     static_cast<std::uint8_t>(code & 0x0F));
+    }
     if (kind == FaultKind::Active) {
       AppendFormatted(display, Display::Status, "Received J1587 Active Fault Code - PID 194 From ECU (%d)",
                       mid);
@@ -127,10 +151,11 @@ void ProcessJ1587Parameter(DiagnosticStore& store, const EngineOutputs& out,
   // Page-2 parameters are walked over: none of them has a place in the grids.
   if (parameter.pid >= kPageTwoBase) return;
   if (parameter.pid == kPidFaultCodes) {
-    DecodeFaultCodes(store, out.display, parameter.mid, parameter.data);
+    DecodeFaultCodes(store, out.display, out.grids, parameter.mid, parameter.data);
     return;
   }
-  detail::WriteJ1587Values(out.grids, parameter.pid, parameter.data);
+  const detail::ValueOrigin origin{out.grids, store.j1587Values, parameter.mid, out.nowSeconds};
+  detail::WriteJ1587Values(origin, parameter.pid, parameter.data);
 }
 
 void AddJ1587Fault(DiagnosticStore& store, DisplaySink& display, std::uint8_t mid, FaultKind kind,

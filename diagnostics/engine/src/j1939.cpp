@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "diag/grid_refresh.h"
 #include "diag/tables.h"
 #include "diag/units.h"
 #include "report.h"
@@ -150,8 +151,44 @@ void PrintLfe(std::FILE* console, std::uint8_t source, std::span<const std::uint
   }
 }
 
-void DecodeFaults(DiagnosticStore& store, DisplaySink& display, FaultKind kind, std::uint8_t source,
-                  std::span<const std::uint8_t> data) {
+// A DM1 lists every fault that is active in its ECU now: a code the ECU no longer lists is no
+// longer active, and leaves the active list at once (the ECU's DM2 then shows it as previously
+// active when the ECU keeps it).
+bool ListedIn(std::span<const std::uint8_t> data, std::uint32_t spn, std::uint32_t fmi) {
+  for (std::size_t i = 2; i + 4 <= data.size(); i += 4) {
+    const std::uint32_t listedSpn = data[i] + 256u * data[i + 1] + 65536u * (data[i + 2] >> 5);
+    if (listedSpn == spn && (data[i + 2] & 31u) == fmi) return true;
+  }
+  return false;
+}
+
+void DropFaultsNoLongerActive(DiagnosticStore& store, GridSink& grids, std::uint8_t source,
+                              std::span<const std::uint8_t> data) {
+  auto& table = store.j1939Faults;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < table.count; ++i) {
+    const J1939FaultRecord& r = table.records[i];
+    const bool dropped = r.kind == FaultKind::Active && r.source == source && !ListedIn(data, r.spn, r.fmi);
+    if (dropped) continue;
+    if (kept != i) table.records[kept] = table.records[i];
+    ++kept;
+  }
+  if (kept == table.count) return;
+  for (std::size_t i = kept; i < table.count; ++i) table.records[i] = J1939FaultRecord{};
+  BlankRecordRows(grids, Grid::J1939Faults, static_cast<int>(kept) + 1, table.count);
+  table.count = static_cast<std::uint16_t>(kept);
+  table.fullReported = false;
+  // The lamps follow the faults that are still stored.
+  store.stopLampFlag = store.warningLampFlag = store.milLampFlag = 0;
+  for (const J1939FaultRecord& r : table.view()) {
+    if (r.lamps.redStop == 1) store.stopLampFlag = 1;
+    if (r.lamps.amberWarning == 1) store.warningLampFlag = 1;
+    if (r.lamps.mil == 1) store.milLampFlag = 1;
+  }
+}
+
+void DecodeFaults(DiagnosticStore& store, DisplaySink& display, GridSink& grids, FaultKind kind,
+                  std::uint8_t source, std::span<const std::uint8_t> data) {
   if (data.size() < 2) return;
   const auto field = [](std::uint8_t byte, int shift) {
     return static_cast<std::uint8_t>((byte >> shift) & 0x03);
@@ -172,19 +209,7 @@ void DecodeFaults(DiagnosticStore& store, DisplaySink& display, FaultKind kind, 
     const std::uint32_t count = data[i + 3] & 127u;
     AddJ1939Fault(store, display, kind, source, lamps, spn, fmi, method, count);
   }
-}
-
-void WriteTransmissionRanges(GridSink& grids, std::span<const std::uint8_t> data) {
-  // Two characters each; a NUL ends the text early as it would in a C string.
-  const auto cell = [&](std::size_t offset, int row) {
-    if (offset + 2 > data.size()) return;
-    std::string_view text = AsText(data.subspan(offset, 2));
-    text = text.substr(0, text.find('\0'));
-    grids.SetCell(Grid::Live, row, kColumnJ1939Metric, text);
-    grids.SetCell(Grid::Live, row, kColumnJ1939English, text);
-  };
-  cell(4, 11);
-  cell(6, 12);
+  if (kind == FaultKind::Active) DropFaultsNoLongerActive(store, grids, source, data);
 }
 
 }  // namespace
@@ -199,6 +224,7 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
   const std::span<const std::uint8_t> data = message.subspan(headerLength);
 
   RegisterJ1939Source(store, out.display, source, pgn, data);
+  const detail::ValueOrigin origin{out.grids, store.j1939Values, source, out.nowSeconds};
 
   switch (pgn) {
     case kPgnAck:
@@ -216,15 +242,15 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
     case kPgnDm1:
       AppendFormatted(out.display, Display::Status,
                       "Received J1939 Active Fault Code (DM1) - PGN 65226 From ECU (%d)", source);
-      DecodeFaults(store, out.display, FaultKind::Active, source, data);
+      DecodeFaults(store, out.display, out.grids, FaultKind::Active, source, data);
       return;
     case kPgnDm2:
       AppendFormatted(out.display, Display::Status,
                       "Received J1939 Inactive Fault Code (DM2) - PGN 65227 From ECU (%d)", source);
-      DecodeFaults(store, out.display, FaultKind::Inactive, source, data);
+      DecodeFaults(store, out.display, out.grids, FaultKind::Inactive, source, data);
       return;
     case kPgnTransmissionRanges:
-      WriteTransmissionRanges(out.grids, data);
+      detail::WriteJ1939Ranges(origin, data);
       return;
     case kPgnAir1:
       PrintAir1(out.console, source, data);
@@ -240,7 +266,7 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
       }
       break;
   }
-  detail::WriteJ1939Values(out.grids, pgn, data);
+  detail::WriteJ1939Values(origin, pgn, data);
 }
 
 void AddJ1939Fault(DiagnosticStore& store, DisplaySink& display, FaultKind kind, std::uint8_t source,

@@ -79,7 +79,7 @@ void DiagnosticWorkers::RequestCycle() {
   EngineContext& c = context_;
   std::FILE* console = c.TraceStream();
   const int j1939 = c.j1939Client;
-  if (j1939 != kNoClient) {
+  if (j1939 != kNoClient && c.addressClaimed) {
     for (const Request& r : kGlobalJ1939Requests) c.display.AppendLine(Display::Status, r.line);
     for (const Request& r : kGlobalJ1939Requests) {
       rp1210::SendJ1939Request(c.api, j1939, r.number, console, nullptr, c.toolSourceAddress, kGlobalAddress);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "diag/bus_guard.h"
@@ -28,6 +29,24 @@ std::string DefaultRecordingPath() {
 
 bool IsClientId(int result) {
   return result >= 0 && result <= 127;
+}
+
+// The driver's detail for a failed RP1210_ClientConnect (it has no client id: -1 asks for the
+// connect's own detail), else its general text for the code.
+std::string ConnectFailureText(const rp1210::Rp1210Api& api, int result) {
+  std::array<char, 256> text{};
+  const auto code = static_cast<short>(result);
+  if (api.RP1210_GetLastErrorMsg != nullptr) {
+    int subCode = 0;
+    if (api.RP1210_GetLastErrorMsg(code, &subCode, text.data(), -1) == 0 && text[0] != '\0') {
+      return std::string(text.data(), strnlen(text.data(), text.size()));
+    }
+  }
+  text.fill('\0');
+  if (api.RP1210_GetErrorMsg != nullptr && api.RP1210_GetErrorMsg(code, text.data()) == 0) {
+    return std::string(text.data(), strnlen(text.data(), text.size()));
+  }
+  return {};
 }
 
 // What the binder writes to its error stream, read back for the status display.
@@ -148,6 +167,9 @@ int DiagnosticSession::OpenClient(int deviceId, const char* protocol) {
     detail::AppendFormatted(display_, Display::Status,
                             "[RP1210_ClientConnect (Device=%d, Protocol=%s)] - Connect FAILED.", deviceId,
                             protocol);
+    // The driver's own words say why (a replay file it cannot use, a device it does not know).
+    const std::string reason = ConnectFailureText(config_->api, result);
+    if (!reason.empty()) Status("The driver says: " + reason);
     return kNoClient;
   }
   detail::AppendFormatted(display_, Display::Status,
@@ -198,9 +220,7 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
     rp1210::UnbindApi(config_->api);
     return ConnectResult::J1939Failed;
   }
-  std::array<char, kTextSize> scratch{};
-  rp1210::ProtectJ1939Address(config_->api, context_->j1939Client, kToolSourceAddress,
-                              context_->TraceStream(), nullptr, scratch.data(), scratch.size());
+  ClaimToolAddress();
 
   connected_ = true;
   context_->stop = false;
@@ -218,6 +238,32 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
   Status(startFailure_);
   StopWorkers(false);
   return ConnectResult::ThreadStartFailed;
+}
+
+void DiagnosticSession::ClaimToolAddress() {
+  // A second tool on the bus may hold 249; 250 is the other off-board diagnostic tool address.
+  // Requests go out only from an address this tool holds: sending from one it does not hold
+  // would be an address conflict on a real bus.
+  for (const std::uint8_t address : kToolSourceAddresses) {
+    std::array<char, kTextSize> report{};
+    if (rp1210::ProtectJ1939Address(config_->api, context_->j1939Client, address, context_->TraceStream(),
+                                    nullptr, report.data(), report.size()) == 1) {
+      context_->toolSourceAddress = address;
+      context_->addressClaimed = true;
+      if (address != kToolSourceAddress) {
+        detail::AppendFormatted(display_, Display::Status,
+                                "J1939 source address %d claimed: requests are sent from %d.", address,
+                                address);
+      }
+      return;
+    }
+    std::string reason(report.data());
+    reason = reason.substr(0, reason.find('\n'));
+    detail::AppendFormatted(display_, Display::Status, "J1939 source address %d could not be claimed (%s).",
+                            address, reason.c_str());
+  }
+  context_->addressClaimed = false;
+  Status("No J1939 source address could be claimed (249 and 250 are held): no J1939 requests are sent.");
 }
 
 void DiagnosticSession::StopWorkers(bool reportOverrun) {
@@ -274,10 +320,12 @@ void DiagnosticSession::Exit() {
 void DiagnosticSession::ClearJ1939Faults() {
   EngineContext& c = *context_;
   const int client = c.j1939Client;
-  if (client != kNoClient) {
+  if (client != kNoClient && !c.addressClaimed) {
+    Status("No J1939 source address is claimed: no fault clear request is sent.");
+  } else if (client != kNoClient) {
     std::array<char, kTextSize> text{};
     rp1210::ClearJ1939PreviouslyActive(c.api, client, kGlobalAddress, c.TraceStream(), nullptr, text.data(),
-                                       text.size());
+                                       text.size(), c.toolSourceAddress);
     display_.AppendLine(Display::J1939Messages, text.data());
     std::vector<std::uint8_t> sources;
     WithBusLock(c, c.j1939Lock, "ECU list", [&] {
@@ -287,7 +335,7 @@ void DiagnosticSession::ClearJ1939Faults() {
     });
     for (std::uint8_t address : sources) {
       rp1210::ClearJ1939PreviouslyActive(c.api, client, address, c.TraceStream(), nullptr, text.data(),
-                                         text.size());
+                                         text.size(), c.toolSourceAddress);
       display_.AppendLine(Display::J1939Messages, text.data());
       detail::AppendFormatted(display_, Display::Status, "J1939 Fault Clear Request Sent for ECU (%d).",
                               address);
@@ -329,6 +377,18 @@ void DiagnosticSession::SetRecording(bool on) {
   } else {
     context_->recording.SwitchOff();
   }
+}
+
+bool DiagnosticSession::SetBusLog(bool on, const std::string& path) {
+  if (!on) {
+    context_->busLog.SwitchOff();
+    return true;
+  }
+  if (context_->busLog.SwitchOn(path)) return true;
+  detail::AppendFormatted(display_, Display::Status, "The replay log %s cannot be opened for writing.",
+                          path.c_str());
+  context_->busLog.SwitchOff();
+  return false;
 }
 
 LampFlags DiagnosticSession::CurrentLampFlags() {

@@ -12,6 +12,8 @@ void ClearStore(DiagnosticStore& store) {
   store.stopLampFlag = 0;
   store.warningLampFlag = 0;
   store.milLampFlag = 0;
+  store.j1939Values.Clear();
+  store.j1587Values.Clear();
 }
 
 void ClearJ1939FaultTable(DiagnosticStore& store) {

@@ -5,40 +5,40 @@
 namespace diag {
 
 double KmToMilesSpeed(double km) {
-  return km * 0.6213711922;
+  return km / kKmPerMile;
 }
 double MphToKmh(double mph) {
-  return mph * 1.609343999999;
+  return mph * kKmPerMile;
 }
 double FahrenheitToCelsius(double f) {
-  return (f - 32.0) * 0.556;
+  return (f - 32.0) * 5.0 / 9.0;
 }
 double CelsiusToFahrenheit(double c) {
-  return c * 1.8 + 32.0;
+  return c * 9.0 / 5.0 + 32.0;
 }
 double KpaToPsi(double kpa) {
-  return kpa * 0.145037738;
+  return kpa / kKpaPerPsi;
 }
 double PsiToKpa(double psi) {
-  return psi * 6.895;
+  return psi * kKpaPerPsi;
 }
 double KmToMilesDistance(double km) {
-  return km * 0.621371192237334;
+  return km / kKmPerMile;
 }
 double MilesToKm(double miles) {
-  return miles * 1.609344;
+  return miles * kKmPerMile;
 }
 double GallonsToLiters(double gallons) {
-  return gallons * 3.785;
+  return gallons * kLitersPerGallon;
 }
 double LitersToGallons(double liters) {
-  return liters * 0.2642;
+  return liters / kLitersPerGallon;
 }
 double KmlToMpg(double kml) {
-  return kml * 2.352146;
+  return kml * kLitersPerGallon / kKmPerMile;
 }
 double MpgToKml(double mpg) {
-  return mpg * 0.425144;
+  return mpg * kKmPerMile / kLitersPerGallon;
 }
 
 namespace {

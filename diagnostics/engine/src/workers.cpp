@@ -134,6 +134,8 @@ void DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, Trace&
     const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(length), buffer_.size());
     const std::span<const std::uint8_t> message(buffer_.data(), size);
     context_.recording.WithFile([&](std::FILE* file) { trace(client, console, file, message); });
+    display == Display::J1939Messages ? context_.busLog.WriteJ1939(message)
+                                      : context_.busLog.WriteJ1708(message);
     context_.display.AppendLine(display, trace_.data());
     WithBusLock(context_, lock, "message processing", [&] { process(message); });
   }

@@ -43,29 +43,29 @@ TEST_F(J1587Test, ParameterValuesIntoTheirCells) {
   };
   const Case cases[] = {
       {{38, 150}, L, 8, "  75.00", "  75.00"},
-      {{46, 100}, L, 9, " 100.00", " 689.50"},
+      {{46, 100}, L, 9, " 100.00", " 689.48"},
       {{84, 100}, L, 2, "  50.00", "  80.47"},
       {{96, 160}, L, 7, "  80.00", "  80.00"},
-      {{100, 80}, L, 4, "  40.00", " 275.80"},
-      {{110, 194}, L, 3, " 194.00", "  90.07"},
-      {{127, 50}, L, 6, " 100.00", " 689.50"},
+      {{100, 80}, L, 4, "  40.00", " 275.79"},
+      {{110, 194}, L, 3, " 194.00", "  90.00"},
+      {{127, 50}, L, 6, " 100.00", " 689.48"},
       {{158, 0xFA, 0x00}, L, 13, "  12.50", "  12.50"},
       {{162, 'D', '1'}, L, 11, "D1", "D1"},
       {{163, '3', 0}, L, 12, "3", "3"},
       {{167, 0x18, 0x01}, L, 14, "  14.00", "  14.00"},
       {{168, 0x14, 0x01}, L, 15, "  13.80", "  13.80"},
-      {{177, 0xD8, 0xFF}, L, 5, " -10.00", " -23.35"},
-      {{182, 0x20, 0x03}, T, 10, " 100.00", " 378.50"},
+      {{177, 0xD8, 0xFF}, L, 5, " -10.00", " -23.33"},
+      {{182, 0x20, 0x03}, T, 10, " 100.00", " 378.54"},
       {{184, 0x00, 0x07}, L, 10, "   7.00", "   2.98"},
       {{185, 0x00, 0x06}, T, 11, "   6.00", "   2.55"},
       {{190, 0x70, 0x17}, L, 1, "1500.00", "1500.00"},
       {{235, 4, 0xD0, 0x07, 0, 0}, T, 3, " 100.00", " 100.00"},
-      {{236, 4, 0x20, 0x03, 0, 0}, T, 4, " 100.00", " 378.50"},
+      {{236, 4, 0x20, 0x03, 0, 0}, T, 4, " 100.00", " 378.54"},
       {{244, 4, 0xE8, 0x03, 0, 0}, T, 8, " 100.00", " 160.93"},
-      {{245, 4, 0x40, 0x42, 0x0F, 0x00}, T, 7, "100000.00", "161000.00"},
+      {{245, 4, 0x40, 0x42, 0x0F, 0x00}, T, 7, "100000.00", "160934.40"},
       {{246, 4, 0x20, 0x4E, 0, 0}, T, 1, "1000.00", "1000.00"},
       {{247, 4, 0x40, 0x9C, 0, 0}, T, 2, "2000.00", "2000.00"},
-      {{250, 4, 0x90, 0x01, 0, 0}, T, 9, "  50.00", " 189.25"},
+      {{250, 4, 0x90, 0x01, 0, 0}, T, 9, "  50.00", " 189.27"},
   };
   for (const Case& c : cases) {
     Process(128, c.parameter);
@@ -204,6 +204,39 @@ TEST_F(J1587Test, FaultCodes) {
     EXPECT_EQ(r.midName, "Engine #1") << c.name;
     EXPECT_EQ(sinks_.Lines(), std::vector<std::string>{c.line}) << c.name;
   }
+}
+
+TEST_F(J1587Test, ACodeReportedInactiveLeavesTheActiveList) {
+  // Active PID 110 FMI 3 and active SID 1 FMI 4 from MID 128, active PID 110 FMI 3 from MID 130.
+  Process(128, {194, 4, 110, 0x23, 1, 0x34});
+  Process(130, {194, 2, 110, 0x23});
+  ASSERT_EQ(store_->j1587Faults.count, 3);
+  // MID 128 now reports PID 110 FMI 3 inactive: its active record goes, the inactive one comes,
+  // and the other MID's code stays.
+  Process(128, {194, 4, 110, 0x63, 1, 0x34});
+  std::vector<std::string> left;
+  for (const J1587FaultRecord& r : store_->j1587Faults.view()) {
+    left.push_back(std::to_string(static_cast<int>(r.kind)) + " " + std::to_string(r.mid) + " " +
+                   std::to_string(r.number));
+  }
+  EXPECT_EQ(left, (std::vector<std::string>{"1 128 1", "1 130 110", "2 128 110"}));
+  // A SID with the same number as an active PID is another code and leaves the PID alone.
+  Process(130, {194, 2, 110, 0x73});
+  EXPECT_EQ(store_->j1587Faults.count, 4);
+  // The grid row the shorter table no longer fills is emptied.
+  EXPECT_EQ(sinks_.Cell(Grid::J1587Faults, 4, 0), "");
+}
+
+TEST_F(J1587Test, ValueCellsFollowTheFirstMidWhileItSends) {
+  EngineOutputs out{sinks_, sinks_, nullptr, 100};
+  SplitJ1587(*store_, out, J1708Message(128, {84, 100}));
+  SplitJ1587(*store_, out, J1708Message(140, {84, 90}));
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 5), "  50.00");
+  out.nowSeconds = 100 + kValueHoldSeconds + 1;
+  SplitJ1587(*store_, out, J1708Message(140, {84, 90}));
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 5), "  45.00");
+  EXPECT_EQ(ValueSourceNote(SourceBus::J1587, *store_->j1587Values.Find(Grid::Live, 2)),
+            "From MID 140 (Instrument Cluster); also sent by MID 128 (Engine #1)");
 }
 
 TEST_F(J1587Test, FaultCodeGroupsBoundedByCountAndMessage) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/grid_refresh.h"
 #include "engine_test_support.h"
 
 namespace diag {
@@ -66,7 +67,7 @@ TEST_F(J1939Test, VehicleValuesIntoTheirCells) {
        {{T, 5, 1, "   1000.00"}, {T, 5, 4, "    621.37"}, {T, 6, 1, "     10.00"}, {T, 6, 4, "      6.21"}}},
       {65244,
        {0xE8, 0x03, 0, 0, 0xD0, 0x07, 0, 0},
-       {{T, 3, 1, " 100.00"}, {T, 3, 4, " 100.00"}, {T, 4, 1, " 500.00"}, {T, 4, 4, " 132.10"}}},
+       {{T, 3, 1, " 100.00"}, {T, 3, 4, " 100.00"}, {T, 4, 1, " 500.00"}, {T, 4, 4, " 132.09"}}},
       {65248,
        {80, 0, 0, 0, 0x00, 0x35, 0x0C, 0x00},
        {{T, 7, 1, " 100000.00"}, {T, 7, 4, "  62137.12"}, {T, 8, 1, "     10.00"}, {T, 8, 4, "      6.21"}}},
@@ -75,7 +76,7 @@ TEST_F(J1939Test, VehicleValuesIntoTheirCells) {
       {65257,
        {100, 0, 0, 0, 0x10, 0x27, 0, 0},
        {{T, 9, 1, "   5000.00"},
-        {T, 9, 4, "   1321.00"},
+        {T, 9, 4, "   1320.86"},
         {T, 10, 1, "     50.00"},
         {T, 10, 4, "     13.21"}}},
       {65262, {130, 0, 0, 0, 0, 0, 0, 0}, {{L, 3, 1, "     90.00"}, {L, 3, 4, "    194.00"}}},
@@ -92,7 +93,10 @@ TEST_F(J1939Test, VehicleValuesIntoTheirCells) {
       {65271,
        {0, 0, 0x18, 0x01, 0x14, 0x01, 0xF0, 0x00},
        {{L, 14, 1, "  14.00"}, {L, 15, 1, "  13.80"}, {L, 13, 1, "  12.00"}, {L, 13, 4, "  12.00"}}},
-      {65271, {0, 0, 0xFF, 0xFF, 0, 0, 0, 0}, {{L, 14, 1, "3276.75"}, {L, 14, 4, "3276.75"}}},
+      {65271,
+       {0, 0, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0xFB},
+       {{L, 14, 1, "N/A_h"}, {L, 14, 4, "N/A_h"}, {L, 15, 1, "N/A_h"}, {L, 13, 4, "N/A_h"}}},
+      {65271, {0, 0, 0xFF, 0xFA, 0, 0, 0, 0}, {{L, 14, 1, "3212.75"}, {L, 14, 4, "3212.75"}}},
       {65272,
        {0, 0, 0, 50, 0x20, 0x25, 0, 0},
        {{L, 5, 1, "     24.00"}, {L, 5, 4, "     75.20"}, {L, 6, 1, "    800.00"}, {L, 6, 4, "    116.03"}}},
@@ -107,6 +111,98 @@ TEST_F(J1939Test, VehicleValuesIntoTheirCells) {
           << "PGN " << c.pgn << " row " << cell.row << " column " << cell.column;
     }
   }
+}
+
+// Every value of the catalogue is checked against the SAE ranges of its raw field: the largest
+// valid raw value shows a number in both columns, the first not-valid one (error indicator or
+// not available) "N/A_h" in both.
+TEST_F(J1939Test, EveryValueTakesTheSaeNotValidRangeOfItsField) {
+  constexpr Grid L = Grid::Live;
+  constexpr Grid T = Grid::Totals;
+  struct Case {
+    std::uint32_t pgn;
+    int offset;
+    int size;
+    Grid grid;
+    int row;
+    const char* atLimit;  // metric column, raw 0xFA / 0xFAFF / 0xFAFFFFFF
+  };
+  const Case cases[] = {
+      {61444, 3, 2, L, 1, "8031.88"},        {65101, 2, 2, T, 12, "    125.50"},
+      {65198, 0, 1, L, 9, "   2000.00"},     {65217, 0, 4, T, 5, "21055406.07"},
+      {65217, 4, 4, T, 6, "21055406.07"},    {65244, 4, 4, T, 3, "210554060.75"},
+      {65244, 0, 4, T, 4, "2105540607.50"},  {65248, 4, 4, T, 7, "526385151.88"},
+      {65248, 0, 4, T, 8, "526385151.88"},   {65253, 0, 4, T, 2, "210554060.75"},
+      {65255, 0, 4, T, 1, "210554060.75"},   {65257, 4, 4, T, 9, "2105540607.50"},
+      {65257, 0, 4, T, 10, "2105540607.50"}, {65262, 0, 1, L, 3, "    210.00"},
+      {65263, 3, 1, L, 4, "   1000.00"},     {65265, 1, 2, L, 2, "    251.00"},
+      {65266, 2, 2, L, 10, "    125.50"},    {65266, 4, 2, T, 11, "    125.50"},
+      {65271, 2, 2, L, 14, "3212.75"},       {65271, 4, 2, L, 15, "3212.75"},
+      {65271, 6, 2, L, 13, "3212.75"},       {65272, 4, 2, L, 5, "   1734.97"},
+      {65272, 3, 1, L, 6, "   4000.00"},     {65276, 1, 1, L, 7, "    100.00"},
+      {65276, 6, 1, L, 8, "    100.00"},
+  };
+  for (const Case& c : cases) {
+    for (const bool valid : {true, false}) {
+      Bytes data(8, 0);
+      for (int i = 0; i < c.size; ++i) data[static_cast<std::size_t>(c.offset + i)] = 0xFF;
+      // Little-endian: the most significant byte is the last one.
+      data[static_cast<std::size_t>(c.offset + c.size - 1)] = valid ? 0xFA : 0xFB;
+      Process(c.pgn, 0, data);
+      const std::string metric = sinks_.Cell(c.grid, c.row, 1);
+      const std::string english = sinks_.Cell(c.grid, c.row, 4);
+      if (valid) {
+        EXPECT_EQ(metric, c.atLimit) << "PGN " << c.pgn << " row " << c.row;
+        EXPECT_NE(english.find('.'), std::string::npos) << "PGN " << c.pgn << " row " << c.row;
+      } else {
+        EXPECT_EQ(metric, "N/A_h") << "PGN " << c.pgn << " row " << c.row;
+        EXPECT_EQ(english, "N/A_h") << "PGN " << c.pgn << " row " << c.row;
+      }
+    }
+  }
+  // The lowest transmission temperature (raw 0, -273 degrees C) is a number in both columns.
+  Process(65272, 0, {0, 0, 0, 0, 0, 0, 0, 0});
+  EXPECT_EQ(sinks_.Cell(L, 5, 1), "   -273.00");
+  EXPECT_EQ(sinks_.Cell(L, 5, 4), "   -459.40");
+  // Transmission ranges of FF FF are not characters.
+  Process(61445, 3, {0, 0, 0, 0, 0xFF, 0xFF, 0xFE, 0xFF});
+  EXPECT_EQ(sinks_.Cell(L, 11, 1), "N/A_h");
+  EXPECT_EQ(sinks_.Cell(L, 12, 4), "N/A_h");
+}
+
+// The engine sends vehicle speed and fuel level; a second ECU sends the same PGNs with those
+// fields not available. The cells keep the engine's numbers while it sends them.
+TEST_F(J1939Test, NotAvailableFromAnotherEcuNeverHidesTheEnginesValue) {
+  const Bytes speed54 = {0, 0x00, 0x36, 0, 0, 0, 0, 0};
+  const Bytes speedNotAvailable = {0, 0xFF, 0xFF, 0, 0, 0, 0, 0};
+  std::int64_t now = 1000;
+  const auto at = [&](std::int64_t seconds, std::uint8_t source, std::uint32_t pgn, const Bytes& data) {
+    now = seconds;
+    EngineOutputs out{sinks_, sinks_, nullptr, now};
+    ProcessJ1939(*store_, out, J1939Message(pgn, source, data), false);
+  };
+  at(1000, 0, 65265, speed54);
+  for (std::int64_t t = 1000; t < 1030; ++t) {
+    at(t, 49, 65265, speedNotAvailable);
+    at(t, 0, 65265, speed54);
+    at(t, 49, 65276, {0, 0xFF, 0, 0, 0, 0, 0xFF, 0});
+    at(t, 0, 65276, {0, 50, 0, 0, 0, 0, 0xFF, 0});
+    EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 1), "     54.00") << t;
+    EXPECT_EQ(sinks_.Cell(Grid::Live, 7, 1), "     20.00") << t;
+  }
+  EXPECT_EQ(ValueSourceNote(SourceBus::J1939, *store_->j1939Values.Find(Grid::Live, 2)),
+            "From ECU 0 (Engine #1); also sent by ECU 49 (Cab Controller - Primary)");
+  // The engine's own "not available" is shown, and then another ECU's number may take over.
+  at(1031, 0, 65265, speedNotAvailable);
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 1), "N/A_h");
+  at(1031, 49, 65265, speed54);
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 1), "     54.00");
+  // An engine that went silent lets the other ECU's "not available" show after the hold.
+  at(1032, 0, 65276, {0, 50, 0, 0, 0, 0, 0xFF, 0});
+  at(1032 + kValueHoldSeconds, 49, 65276, {0, 0xFF, 0, 0, 0, 0, 0xFF, 0});
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 7, 1), "     20.00");
+  at(1033 + kValueHoldSeconds, 49, 65276, {0, 0xFF, 0, 0, 0, 0, 0xFF, 0});
+  EXPECT_EQ(sinks_.Cell(Grid::Live, 7, 1), "N/A_h");
 }
 
 TEST_F(J1939Test, ValuesThatDoNotFitTheMessageAreLeftOut) {
@@ -155,6 +251,31 @@ TEST_F(J1939Test, Dm1WithLampsStoresOneActiveFault) {
                                 "Received J1939 Active Fault Code (DM1) - PGN 65226 From ECU (0)",
                                 "Received J1939 Active Fault Code (DM1) - PGN 65226 From ECU (0)",
                             }));
+}
+
+TEST_F(J1939Test, ActiveFaultsFollowTheEcusDm1) {
+  // Engine: SPN 110 FMI 3 with the red stop lamp, then SPN 100 FMI 1 beside it without lamps;
+  // transmission: SPN 177 FMI 0 with the amber lamp.
+  Process(65226, 0, {0x10, 0x00, 0x6E, 0x00, 0x03, 0x01});
+  Process(65226, 0, {0x00, 0x00, 0x6E, 0x00, 0x03, 0x01, 0x64, 0x00, 0x01, 0x01});
+  Process(65226, 3, {0x04, 0x00, 0xB1, 0x00, 0x00, 0x01});
+  Process(65227, 0, {0x00, 0x00, 0x6E, 0x00, 0x03, 0x02});
+  ASSERT_EQ(FaultOrder(), (std::vector<std::string>{"1 0 100 1", "1 0 110 3", "1 3 177 0", "2 0 110 3"}));
+  RefreshJ1939Faults(*store_, sinks_, 10);
+  EXPECT_EQ(store_->stopLampFlag, 1);
+
+  // The engine's DM1 no longer lists SPN 110: it leaves the active list at once, with its lamp.
+  Process(65226, 0, {0x00, 0x00, 0x64, 0x00, 0x01, 0x01});
+  EXPECT_EQ(FaultOrder(), (std::vector<std::string>{"1 0 100 1", "1 3 177 0", "2 0 110 3"}));
+  EXPECT_EQ(store_->stopLampFlag, 0);
+  EXPECT_EQ(store_->warningLampFlag, 1);
+  // Rows the shorter table no longer fills are emptied.
+  EXPECT_EQ(sinks_.Cell(Grid::J1939Faults, 4, 0), "");
+
+  // "No active faults" from the transmission empties its part only.
+  Process(65226, 3, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+  EXPECT_EQ(FaultOrder(), (std::vector<std::string>{"1 0 100 1", "2 0 110 3"}));
+  EXPECT_EQ(store_->warningLampFlag, 0);
 }
 
 TEST_F(J1939Test, TroubleCodeFields) {

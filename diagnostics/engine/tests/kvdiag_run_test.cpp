@@ -23,7 +23,8 @@ class KvdiagRun : public ::testing::Test {
   KvdiagRun()
       : sim_({{150, "truck=demo-truck.scn;clock=manual"},
               {151, "silent=1"},
-              {152, "replay=j1939-vin-sample.candump.log;clock=manual"}}) {
+              {152, "replay=j1939-vin-sample.candump.log;clock=manual"},
+              {153, "replay=drive.log;clock=manual"}}) {
     std::filesystem::copy_file(KV_REPLAY_CAPTURE, sim_.File("j1939-vin-sample.candump.log"));
   }
 
@@ -108,13 +109,41 @@ TEST_F(KvdiagRun, ReplayReproducesTheCapture) {
   EXPECT_EQ(json["totals"][2][1], " 219.20");
 }
 
+// A drive recorded with --log replays through the virtual adapter into the same tables.
+TEST_F(KvdiagRun, RecordedLogReplaysIntoTheSameTables) {
+  Options record;
+  record.seconds = 15;
+  record.json = true;
+  record.log = sim_.File("drive.log");
+  const Result recorded = Run(record, 150);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  const std::string log = testsupport::TempDir::Read(record.log);
+  EXPECT_NE(log.find(" can0 1CECFF00#20"), std::string::npos) << "long messages as TP.CM BAM";
+  EXPECT_NE(log.find(" j1708 80 "), std::string::npos) << "J1708 lines of MID 128";
+
+  Options replay;
+  replay.seconds = 20;
+  replay.device = "153";
+  replay.json = true;
+  const Result replayed = Run(replay, 153);
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  const nlohmann::json first = nlohmann::json::parse(recorded.out);
+  const nlohmann::json second = nlohmann::json::parse(replayed.out);
+  for (const char* grid :
+       {"j1939_faults", "j1939_components", "j1587_faults", "j1587_components", "totals", "live"}) {
+    EXPECT_EQ(first[grid], second[grid]) << grid;
+  }
+}
+
 TEST_F(KvdiagRun, NoConnectionIsStatusOne) {
   Options options;
   options.seconds = 1;
   options.device = "999";
   const Result refused = Run(options, 150);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.\n");
+  EXPECT_EQ(refused.err,
+            "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.\n"
+            "The driver says: device 999 is not in Devices of the vendor INI\n");
   EXPECT_EQ(refused.out, "");
 
   options.vendor = "OTHER";

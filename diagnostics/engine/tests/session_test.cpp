@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -209,9 +210,80 @@ TEST_F(SessionTest, RefusedJ1708ConnectionIsOneLineAndNoJ1939Attempt) {
   EXPECT_EQ(session->Connect("RI121032 - RLX 6 Plus", "999, nothing, USB"),
             DiagnosticSession::ConnectResult::J1708Failed);
   EXPECT_FALSE(session->IsConnected());
-  EXPECT_EQ(sinks_.Lines(), std::vector<std::string>{
-                                "[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED."});
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{"[RP1210_ClientConnect (Device=999, Protocol=J1708)] - Connect FAILED.",
+                                      "The driver says: device 999 is not in Devices of the vendor INI"}));
   EXPECT_EQ(session->J1708Client(), kNoClient);
+}
+
+class SessionWithScenarios : public SessionTest {
+ protected:
+  SessionWithScenarios()
+      : SessionTest({{150, "truck=at249.scn;clock=manual"},
+                     {151, "truck=both.scn;clock=manual"},
+                     {152, "replay=missing.log"}}) {
+    Write("at249.scn", "[j1939 0]\nbroadcast = 61444\n[j1939 249]\nbroadcast = 65265\n[j1587 128]\n");
+    Write("both.scn", "[j1939 249]\n[j1939 250]\n[j1587 128]\n");
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(sim_.File(name), std::ios::binary) << text;
+  }
+  // The status lines, once the workers have run a request cycle.
+  std::vector<std::string> LinesAfterARequestCycle() {
+    EXPECT_TRUE(Eventually([&] {
+      const std::vector<std::string> lines = sinks_.Lines();
+      return std::any_of(lines.begin(), lines.end(),
+                         [](const std::string& l) { return l.starts_with("Requesting J1587 PID 168"); });
+    }));
+    return sinks_.Lines();
+  }
+};
+
+TEST_F(SessionWithScenarios, AnotherToolAt249MovesTheToolTo250) {
+  auto session = MakeSession();
+  session->Initialise();
+  ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "150, RI121032 device 150, USB"),
+            DiagnosticSession::ConnectResult::Connected);
+  EXPECT_EQ(session->ToolSourceAddress(), 250);
+  const std::vector<std::string> lines = LinesAfterARequestCycle();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[2],
+            "J1939 source address 249 could not be claimed (Protect_J1939_Address: J1939 "
+            "address claim failed: the address is already in use).");
+  EXPECT_EQ(lines[3], "J1939 source address 250 claimed: requests are sent from 250.");
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "Requesting J1939 PGN 65260 (VIN                   ) from all J1939 ECUs."),
+            lines.end());
+  session->Disconnect();
+}
+
+TEST_F(SessionWithScenarios, WithoutAnAddressNoJ1939RequestIsSent) {
+  auto session = MakeSession();
+  session->Initialise();
+  ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "151, RI121032 device 151, USB"),
+            DiagnosticSession::ConnectResult::Connected);
+  EXPECT_EQ(session->ToolSourceAddress(), -1);
+  const std::vector<std::string> lines = LinesAfterARequestCycle();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "No J1939 source address could be claimed (249 and 250 are held): no J1939 requests "
+                      "are sent."),
+            lines.end());
+  for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("Requesting J1939")) << line;
+  sinks_.ClearLines();
+  session->ClearJ1939Faults();
+  EXPECT_EQ(sinks_.Lines(),
+            std::vector<std::string>{"No J1939 source address is claimed: no fault clear request is sent."});
+  session->Disconnect();
+}
+
+TEST_F(SessionWithScenarios, AReplayFileThatCannotBeUsedSaysWhy) {
+  auto session = MakeSession();
+  session->Initialise();
+  EXPECT_EQ(session->Connect("RI121032 - RLX 6 Plus", "152, RI121032 device 152, USB"),
+            DiagnosticSession::ConnectResult::J1708Failed);
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{"[RP1210_ClientConnect (Device=152, Protocol=J1708)] - Connect FAILED.",
+                                      "The driver says: replay missing.log cannot be opened"}));
 }
 
 TEST_F(SessionTest, FailedJ1939ConnectionClosesTheJ1708Client) {
@@ -234,6 +306,7 @@ TEST_F(SessionTest, FailedJ1939ConnectionClosesTheJ1708Client) {
   EXPECT_EQ(sinks_.Lines(), (std::vector<std::string>{
                                 "[RP1210_ClientConnect (Device=151, Protocol=J1708)] - Connect SUCCESS.",
                                 "[RP1210_ClientConnect (Device=151, Protocol=J1939)] - Connect FAILED.",
+                                "The driver says: all 128 clients are connected",
                             }));
   EXPECT_EQ(session->J1708Client(), kNoClient);
   // The slot of the J1708 client is free again.

@@ -19,20 +19,24 @@ TEST(UnitsConversion, ExactFactors) {
   const Case cases[] = {
       {"C to F", CelsiusToFahrenheit, 0, 32},
       {"C to F", CelsiusToFahrenheit, 100, 212},
-      {"F to C", FahrenheitToCelsius, 212, 100.08},  // 0.556, not 5/9
+      {"F to C", FahrenheitToCelsius, 212, 100},
       {"F to C", FahrenheitToCelsius, 32, 0},
-      {"km to mi speed", KmToMilesSpeed, 100, 62.13711922},
-      {"mph to km/h", MphToKmh, 100, 160.9343999999},
-      {"kPa to psi", KpaToPsi, 100, 14.5037738},
-      {"psi to kPa", PsiToKpa, 100, 689.5},
-      {"km to mi distance", KmToMilesDistance, 1000, 621.371192237334},
+      {"km to mi speed", KmToMilesSpeed, 160.9344, 100},
+      {"mph to km/h", MphToKmh, 100, 160.9344},
+      {"kPa to psi", KpaToPsi, 6.894757293168361, 1},
+      {"psi to kPa", PsiToKpa, 100, 689.4757293168361},
+      {"km to mi distance", KmToMilesDistance, 1609.344, 1000},
       {"mi to km", MilesToKm, 1000, 1609.344},
-      {"gal to L", GallonsToLiters, 100, 378.5},
-      {"L to gal", LitersToGallons, 100, 26.42},
-      {"km/L to mpg", KmlToMpg, 10, 23.52146},
-      {"mpg to km/L", MpgToKml, 10, 4.25144},
+      {"gal to L", GallonsToLiters, 100, 378.5411784},
+      {"L to gal", LitersToGallons, 378.5411784, 100},
+      {"km/L to mpg", KmlToMpg, 1.609344, 3.785411784},
+      {"mpg to km/L", MpgToKml, 3.785411784, 1.609344},
   };
   for (const auto& c : cases) EXPECT_NEAR(c.convert(c.in), c.out, 1e-9) << c.name;
+  // The two columns of one odometer agree: 700,000 km is 434,959.7 miles, both ways round.
+  EXPECT_NEAR(MilesToKm(KmToMilesDistance(700000)), 700000, 1e-6);
+  EXPECT_NEAR(GallonsToLiters(LitersToGallons(1e6)), 1e6, 1e-6);
+  EXPECT_NEAR(FahrenheitToCelsius(CelsiusToFahrenheit(-273)), -273, 1e-9);
 }
 
 TEST(UnitsFormat, RangedAtBelowAboveAndNaN) {
@@ -52,7 +56,7 @@ TEST(UnitsFormat, RangedAtBelowAboveAndNaN) {
       {nan, ValueFormat::Width7, 0, 100, "N/A_l"},
       {2000, ValueFormat::Width10, 0, 2000, "   2000.00"},
       {2008, ValueFormat::Width10, 0, 2000, "N/A_h"},
-      {FahrenheitToCelsius(212), ValueFormat::Width7, -40, 210, " 100.08"},
+      {FahrenheitToCelsius(212), ValueFormat::Width7, -40, 210, " 100.00"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatRanged(c.value, c.format, c.min, c.max), c.text) << c.value;
 }

@@ -32,6 +32,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (!value(options.device)) return false;
     } else if (arg == "--record") {
       if (!value(options.record)) return false;
+    } else if (arg == "--log") {
+      if (!value(options.log)) return false;
+      if (options.log.empty()) {
+        error = "--log needs a file name";
+        return false;
+      }
     } else if (arg == "--seconds") {
       std::string text;
       if (!value(text)) return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Command line of kvdiag:
-//   kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--json] [--quiet]
+//   kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--log FILE]
+//          [--json] [--quiet]
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,13 +14,14 @@ struct Options {
   std::string device;               // device id; empty: the entry the window would select
   std::optional<long> seconds;      // run time; none: until SIGINT or SIGTERM
   std::string record;               // recording file; empty: no recording
+  std::string log;                  // replayable log (candump and j1708 lines); empty: none
   bool json = false;                // the grids as one JSON object instead of text tables
   bool quiet = false;               // no traces on standard output
 };
 
 inline constexpr const char* kUsage =
-    "usage: kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--json] "
-    "[--quiet]\n";
+    "usage: kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--log FILE] "
+    "[--json] [--quiet]\n";
 
 // Parses the arguments after the program name. False with `error` set on a usage error.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -74,6 +74,7 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
     session.SetRecordingPath(options.record);
     session.SetRecording(true);
   }
+  if (!options.log.empty() && !session.SetBusLog(true, options.log)) return 1;
   const auto result = session.Connect(vendorEntry, deviceEntry);
   if (result != diag::DiagnosticSession::ConnectResult::Connected) {
     return result == diag::DiagnosticSession::ConnectResult::ThreadStartFailed ? 3 : 1;
@@ -87,6 +88,7 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
 
   session.Disconnect();
   session.SetRecording(false);
+  session.SetBusLog(false, {});
   session.RefreshGrids();
   const std::string text = options.json ? GridsAsJson(grids) : GridsAsText(grids);
   std::fflush(streams.out);

@@ -24,6 +24,8 @@ ui::qt::TextDisplayView* MakeDisplay(QWidget* parent) {
   }
   display->setPalette(palette);
   display->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // A J1939 trace header is 144 characters: wrapped, its SRC/DST/DL stay in view.
+  display->SetWrap(true);
   return display;
 }
 
@@ -47,7 +49,8 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
       decimal_(new QCheckBox(this)),
       hexadecimal_(new QCheckBox(this)),
       recording_(new QCheckBox(this)),
-      fileName_(new QPushButton(QString::fromUtf8(kFileNameButton), this)) {
+      fileName_(new QPushButton(QString::fromUtf8(kFileNameButton), this)),
+      replayLog_(new QCheckBox(this)) {
   setFont(DialogFont());
   const ui::DialogGeometry g = ui::qt::GeometryFor(font());
   setFixedSize(g.X(490), g.Y(324));
@@ -57,7 +60,7 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
   Place(numberGroup, g, 377, 184, 103, 26);
   numberGroup->lower();
   auto* recordingGroup = new QGroupBox(QString::fromUtf8(kRecordingGroup), this);
-  Place(recordingGroup, g, 377, 212, 103, 33);
+  Place(recordingGroup, g, 377, 212, 103, 36);
   recordingGroup->lower();
 
   Place(MakeLabel(kVendorLabel, this), g, 11, 7, 28, 12);
@@ -94,6 +97,8 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
   Place(decimal_, g, 381, 196, 0, 10);
   Place(hexadecimal_, g, 424, 196, 0, 10);
   Place(recording_, g, 384, 223, 0, 10);
+  ui::qt::BindCheck(replayLog_, page.ReplayLog(), refresher);
+  Place(replayLog_, g, 384, 235, 0, 10);
 
   auto command = [&refresher](auto action) {
     return [action, &refresher] {
@@ -106,6 +111,7 @@ ConnectionPageWidget::ConnectionPageWidget(ConnectionPage& page, WindowModels& m
   connect(hexadecimal_, &QCheckBox::clicked, this, command([&page] { page.HexadecimalClicked(); }));
   connect(recording_, &QCheckBox::clicked, this, command([&page] { page.RecordingClicked(); }));
   connect(fileName_, &QPushButton::clicked, this, command([&page] { page.FileNameClicked(); }));
+  connect(replayLog_, &QCheckBox::clicked, this, command([&page] { page.ReplayLogClicked(); }));
 }
 
 }  // namespace diagui::qt

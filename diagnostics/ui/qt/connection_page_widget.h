@@ -30,6 +30,7 @@ class ConnectionPageWidget : public QWidget {
   QCheckBox* HexadecimalBox() const { return hexadecimal_; }
   QCheckBox* RecordingBox() const { return recording_; }
   QPushButton* FileNameButton() const { return fileName_; }
+  QCheckBox* ReplayLogBox() const { return replayLog_; }
 
  private:
   QComboBox* vendors_;
@@ -42,6 +43,7 @@ class ConnectionPageWidget : public QWidget {
   QCheckBox* hexadecimal_;
   QCheckBox* recording_;
   QPushButton* fileName_;
+  QCheckBox* replayLog_;
 };
 
 }  // namespace diagui::qt

@@ -16,7 +16,8 @@ ConnectionPage::ConnectionPage(diag::DiagnosticSession& session, ui::Prompts& pr
       connect_(kConnect),
       decimal_(kDecimal),
       hexadecimal_(kHexadecimal),
-      recording_(kRecordingOff) {}
+      recording_(kRecordingOff),
+      replayLog_(kReplayLogCheck) {}
 
 void ConnectionPage::Initialise() {
   session_.SetNumberBase(10);
@@ -82,6 +83,13 @@ void ConnectionPage::RecordingClicked() {
   session_.SetRecording(switchOn);
   recording_.SetText(switchOn ? kRecordingOn : kRecordingOff);
   recording_.SetChecked(switchOn);
+}
+
+void ConnectionPage::ReplayLogClicked() {
+  const bool switchOn = !session_.BusLogOn();
+  const bool on = switchOn && session_.SetBusLog(true, diag::BusLogPathFor(session_.RecordingPath()));
+  if (!switchOn) session_.SetBusLog(false, {});
+  replayLog_.SetChecked(on);
 }
 
 void ConnectionPage::FileNameClicked() {

@@ -49,6 +49,10 @@ void WindowModels::SetCell(diag::Grid grid, int row, int column, std::string_vie
   GridModel(grid).SetCell(row, column, text);
 }
 
+void WindowModels::SetCellNote(diag::Grid grid, int row, int column, std::string_view note) {
+  GridModel(grid).SetCellNote(row, column, note);
+}
+
 void WindowModels::ResetGrid(diag::Grid grid) {
   ui::CellGridModel& model = GridModel(grid);
   model.ClearAll();

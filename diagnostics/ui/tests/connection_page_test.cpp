@@ -118,7 +118,10 @@ TEST(ConnectionPage, FailedConnectLeavesTheButtonReadingConnect) {
     Lines statusBeginnings;  // each status line begins with its entry
   };
   const Case cases[] = {
-      {"driver refuses J1708", {{"RI121032"}}, 3, {ConnectLine(152, "J1708", "FAILED")}},
+      {"driver refuses J1708",
+       {{"RI121032"}},
+       3,
+       {ConnectLine(152, "J1708", "FAILED"), "The driver says: "}},
       {"driver cannot be loaded",
        {{"RI121032", false}},
        2,

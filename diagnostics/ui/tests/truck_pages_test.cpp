@@ -237,10 +237,10 @@ TEST_F(TruckPages, VehicleValuesInBothUnitSystemsStayAfterDisconnect) {
     int row, column;
     const char* value;
   };
-  // 1500 rpm and 90 degrees C from J1939; 1500 rpm and 194 degrees F from J1587, converted with
-  // the factor 0.556 the grids have always used.
+  // 1500 rpm and 90 degrees C from J1939; 1500 rpm and 194 degrees F from J1587, converted
+  // exactly, so both columns of the same temperature agree.
   const Expect expected[] = {{1, 1, "1500.00"}, {1, 4, "1500.00"}, {1, 2, "1500.00"}, {1, 5, "1500.00"},
-                             {3, 1, "90.00"},   {3, 4, "194.00"},  {3, 2, "90.07"},   {3, 5, "194.00"}};
+                             {3, 1, "90.00"},   {3, 4, "194.00"},  {3, 2, "90.00"},   {3, 5, "194.00"}};
   for (const Expect& e : expected)
     EXPECT_EQ(Trim(live.Cell(e.row, e.column)), e.value) << e.row << "," << e.column;
   EXPECT_EQ(live.Cell(1, 0), "Engine Speed (61444/190)");

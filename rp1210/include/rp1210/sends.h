@@ -40,9 +40,11 @@ int SendJ1587Request(const Rp1210Api& api, int clientId, int requestedPid, std::
 int ClearJ1587Codes(const Rp1210Api& api, int clientId, int targetMid, std::FILE* primary,
                     std::FILE* secondary, char* text, std::size_t textSize,
                     const SleepFunction& sleep = DefaultSleep);
-// J1939 request of PGN 65228 (DM3, clear previously active codes) from address 249 to
-// `destinationAddress`. The trace or error report is left in `text` for the J1939 message display.
+// J1939 request of PGN 65228 (DM3, clear previously active codes) from `sourceAddress` (the
+// address the tool claimed, 249 unless another tool holds it) to `destinationAddress`. The trace
+// or error report is left in `text` for the J1939 message display.
 int ClearJ1939PreviouslyActive(const Rp1210Api& api, int clientId, int destinationAddress, std::FILE* primary,
-                               std::FILE* secondary, char* text, std::size_t textSize);
+                               std::FILE* secondary, char* text, std::size_t textSize,
+                               int sourceAddress = 249);
 
 }  // namespace rp1210

@@ -1,12 +1,18 @@
-// replay=FILE: plays a candump log back at its own pace (speed=N faster, loop=1 for ever,
-// iface=NAME for one interface of a log that holds several). Transport sequences are reassembled
-// and handed to clients whole, as adapters do; clients that packetize themselves get the raw
-// TP.CM/TP.DT frames instead.
+// replay=FILE: plays a log back at its own pace (speed=N faster, loop=1 for ever, iface=NAME for
+// one interface of a log that holds several): candump CAN lines of a J1939 bus and j1708 lines,
+// alone or mixed. Transport sequences are reassembled and handed to clients whole, as adapters
+// do; clients that packetize themselves get the raw TP.CM/TP.DT frames instead.
+//
+// The log is held until it has listeners: it starts when a client of each bus the log carries
+// has opened its filters (a program connects its J1708 and J1939 clients one after the other),
+// or kListenGraceUs after the first client did, so no frame is lost to the later client.
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include "device_kinds.h"
 #include "replay/candump.h"
+#include "replay/replay_log.h"
 #include "replay/transport_reassembler.h"
 
 namespace vadapter {
@@ -14,24 +20,34 @@ namespace vadapter {
 namespace {
 
 constexpr std::uintmax_t kMaxLogBytes = 256u << 20;
-constexpr std::size_t kMaxFrames = 4'000'000;
-constexpr std::uint64_t kLoopGapUs = 100'000;  // a quiet tenth of a second between two rounds
+constexpr std::uint64_t kLoopGapUs = 100'000;        // a quiet tenth of a second between two rounds
+constexpr std::uint64_t kListenGraceUs = 2'000'000;  // how long the log waits for a second bus
 
-struct LoggedFrame {
-  std::uint64_t timeUs = 0;  // from the first frame
-  std::uint32_t id = 0;
-  std::uint8_t length = 0;
-  std::array<std::uint8_t, 8> data{};
+struct LoadedLog {
+  std::vector<LoggedFrame> frames;
+  std::vector<std::vector<std::uint8_t>> j1708;
 };
 
 class ReplayDevice final : public BusDevice {
  public:
-  ReplayDevice(std::vector<LoggedFrame> frames, bool loop) : frames_(std::move(frames)), loop_(loop) {
-    for (const LoggedFrame& f : frames_) sources_.insert(static_cast<std::uint8_t>(f.id));
+  ReplayDevice(LoadedLog log, bool loop)
+      : frames_(std::move(log.frames)), j1708_(std::move(log.j1708)), loop_(loop) {
+    for (const LoggedFrame& f : frames_) {
+      if (f.protocol == Protocol::J1939) {
+        sources_.insert(static_cast<std::uint8_t>(f.id));
+        needsJ1939_ = true;
+      } else {
+        needsJ1708_ = true;
+      }
+    }
     duration_ = frames_.back().timeUs + kLoopGapUs;
   }
 
   void ProduceUntil(std::uint64_t nowUs, std::vector<BusMessage>& out, std::size_t maxCount) override {
+    if (!started_) {
+      if (!firstListenUs_ || nowUs < *firstListenUs_ + kListenGraceUs) return;
+      Start(*firstListenUs_ + kListenGraceUs);
+    }
     while (out.size() < maxCount) {
       if (next_ == frames_.size()) {
         if (!loop_) return;
@@ -48,14 +64,35 @@ class ReplayDevice final : public BusDevice {
   }
 
   std::uint64_t NextDueUs() const override {
+    if (!started_) return firstListenUs_ ? *firstListenUs_ + kListenGraceUs : kNever;
     if (next_ < frames_.size()) return offset_ + frames_[next_].timeUs;
     return loop_ ? offset_ + duration_ + frames_.front().timeUs : kNever;
+  }
+
+  void Listening(Protocol protocol, std::uint64_t nowUs) override {
+    if (started_) return;
+    if (!firstListenUs_) firstListenUs_ = nowUs;
+    (protocol == Protocol::J1939 ? j1939Listening_ : j1708Listening_) = true;
+    if ((j1939Listening_ || !needsJ1939_) && (j1708Listening_ || !needsJ1708_)) Start(nowUs);
   }
 
   bool HoldsAddress(std::uint8_t address) const override { return sources_.contains(address); }
 
  private:
+  void Start(std::uint64_t atUs) {
+    started_ = true;
+    offset_ = atUs;
+  }
+
   void Emit(const LoggedFrame& f, std::uint64_t t, std::vector<BusMessage>& out) {
+    if (f.protocol == Protocol::J1708) {
+      BusMessage m;
+      m.protocol = Protocol::J1708;
+      m.timeUs = t;
+      m.body = j1708_[f.id];
+      out.push_back(std::move(m));
+      return;
+    }
     const auto priority = static_cast<std::uint8_t>((f.id >> 26) & 7);
     const auto pf = static_cast<std::uint8_t>(f.id >> 16);
     const auto ps = static_cast<std::uint8_t>(f.id >> 8);
@@ -78,7 +115,14 @@ class ReplayDevice final : public BusDevice {
   }
 
   const std::vector<LoggedFrame> frames_;
+  const std::vector<std::vector<std::uint8_t>> j1708_;
   const bool loop_;
+  bool needsJ1939_ = false;
+  bool needsJ1708_ = false;
+  bool j1939Listening_ = false;
+  bool j1708Listening_ = false;
+  bool started_ = false;
+  std::optional<std::uint64_t> firstListenUs_;
   std::set<std::uint8_t> sources_;
   std::uint64_t duration_ = 0;
   std::size_t next_ = 0;
@@ -87,7 +131,7 @@ class ReplayDevice final : public BusDevice {
 };
 
 bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
-             std::vector<LoggedFrame>& frames, std::string& error) {
+             LoadedLog& loaded, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "replay " + shownName + " cannot be opened";
@@ -100,20 +144,16 @@ bool LoadLog(const std::string& path, const std::string& shownName, const std::s
   }
   in.seekg(0);
   std::string line;
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;
-  while (std::getline(in, line) && frames.size() < kMaxFrames) {
-    CanFrame f;
-    if (!ParseCandumpLine(line, f)) continue;  // foreign or damaged lines are skipped
-    if (!iface.empty() && f.iface != iface) continue;
-    if (frames.empty()) first = f.timeUs;
-    // A log is played forward only: a time step backwards plays at once.
-    const std::uint64_t t = f.timeUs >= first ? f.timeUs - first : 0;
-    last = std::max(last, t);
-    frames.push_back(LoggedFrame{last, f.id, f.length, f.data});
-  }
-  if (frames.empty()) {
-    error = "replay " + shownName + " holds no J1939 frame" + (iface.empty() ? "" : " of " + iface);
+  ReplayLog log(iface);
+  while (std::getline(in, line) && !log.Full()) log.AddLine(line);
+  loaded.frames = log.TakeFrames();
+  loaded.j1708 = log.J1708Messages();
+  if (loaded.frames.empty()) {
+    error = "replay " + shownName + " holds no J1939 frame or J1708 message" +
+            (iface.empty() ? "" : " of " + iface);
+    if (log.BadJ1708Lines() > 0) {
+      error += " (" + std::to_string(log.BadJ1708Lines()) + " damaged j1708 lines skipped)";
+    }
     return false;
   }
   return true;
@@ -132,10 +172,10 @@ std::unique_ptr<BusDevice> CreateReplayDevice(const DeviceSettings& settings, st
   }
   std::string iface;
   if (auto it = settings.options.find("iface"); it != settings.options.end()) iface = it->second;
-  std::vector<LoggedFrame> frames;
-  if (!LoadLog(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, iface, frames, error))
+  LoadedLog log;
+  if (!LoadLog(ResolveDeviceFile(settings.rp1210Dir, settings.value), settings.value, iface, log, error))
     return nullptr;
-  return std::make_unique<ReplayDevice>(std::move(frames), loop);
+  return std::make_unique<ReplayDevice>(std::move(log), loop);
 }
 
 }  // namespace vadapter

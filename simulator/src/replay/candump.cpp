@@ -13,7 +13,9 @@ int HexValue(char c) {
   return -1;
 }
 
-bool ParseTime(std::string_view text, std::uint64_t& us) {
+}  // namespace
+
+bool ParseLogTime(std::string_view text, std::uint64_t& us) {
   const std::size_t dot = text.find('.');
   const std::string_view whole = text.substr(0, dot);
   const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
@@ -34,8 +36,6 @@ bool ParseTime(std::string_view text, std::uint64_t& us) {
   return true;
 }
 
-}  // namespace
-
 bool ParseCandumpLine(std::string_view line, CanFrame& frame) {
   if (line.size() > kMaxCandumpLine) return false;
   while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
@@ -44,7 +44,7 @@ bool ParseCandumpLine(std::string_view line, CanFrame& frame) {
   const std::size_t close = line.find(')');
   if (close == std::string_view::npos) return false;
   CanFrame f;
-  if (!ParseTime(line.substr(1, close - 1), f.timeUs)) return false;
+  if (!ParseLogTime(line.substr(1, close - 1), f.timeUs)) return false;
 
   std::string_view rest = line.substr(close + 1);
   if (rest.empty() || rest.front() != ' ') return false;

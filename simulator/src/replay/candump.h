@@ -17,6 +17,9 @@ struct CanFrame {
 
 inline constexpr std::size_t kMaxCandumpLine = 256;
 
+// The "(SECONDS.FRACTION)" time of a log line without its brackets, in microseconds.
+bool ParseLogTime(std::string_view text, std::uint64_t& us);
+
 // Reads one line. Only classic data frames with an extended (8 hex digit) identifier are frames
 // of a J1939 bus; anything else (standard identifiers, remote or CAN FD frames, malformed text,
 // over-long lines) returns false and is skipped by the caller.

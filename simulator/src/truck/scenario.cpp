@@ -278,8 +278,13 @@ struct Parser {
         f.conversionMethod = v == "1";
       } else if (k == "lamps" || k == "flash") {
         if (!LampList(key, v, f.lamps, k == "flash")) return false;
+      } else if (k == "until" && key == "active") {
+        if (!Integer(v, 1'000'000, n) || n == 0)
+          return Fail(key + " until \"" + v + "\" is not from 1 to 1000000 seconds");
+        f.untilS = static_cast<double>(n);
       } else {
-        return Fail(key + " setting \"" + k + "\" is unknown (spn, fmi, count, cm, lamps, flash)");
+        return Fail(key + " setting \"" + k + "\" is unknown (spn, fmi, count, cm, lamps, flash" +
+                    (key == "active" ? ", until)" : ")"));
       }
     }
     if (!haveSpn || !haveFmi) return Fail(key + " needs spn= and fmi=");
@@ -344,6 +349,8 @@ struct Parser {
       return IdList<std::uint32_t>(key, value, true, 0x3FFFF, known, period, &ecu.broadcasts, nullptr);
     if (key == "answers")
       return IdList<std::uint32_t>(key, value, false, 0x3FFFF, known, period, nullptr, &ecu.answers);
+    if (key == "not_available")
+      return IdList<std::uint32_t>(key, value, false, 0x3FFFF, known, period, nullptr, &ecu.notAvailable);
     return Fail("unknown key \"" + key + "\" in [j1939]");
   }
 

@@ -23,6 +23,9 @@ struct J1939Fault {
   std::uint8_t count = 1;
   bool conversionMethod = false;
   Lamps lamps;
+  // An active fault with `until` > 0 is active for that many simulated seconds and previously
+  // active after them: the ECU's DM1 stops listing it and its DM2 lists it.
+  double untilS = 0;
 };
 
 struct Broadcast {
@@ -36,6 +39,9 @@ struct J1939Ecu {
   std::string vin, component, ecuId, software;
   std::vector<Broadcast> broadcasts;
   std::vector<std::uint32_t> answers;  // value PGNs sent only on request
+  // Value PGNs this ECU sends with every field "not available" (all bytes FF), as a cab or body
+  // controller sends groups whose parameters another ECU owns.
+  std::vector<std::uint32_t> notAvailable;
   std::vector<J1939Fault> active, previous;
 };
 

@@ -166,6 +166,30 @@ std::uint64_t TruckDevice::NextDueUs() const {
   return due_.empty() ? kNever : due_.top().timeUs;
 }
 
+std::vector<std::uint8_t> TruckDevice::ValueData(const J1939Ecu& ecu, std::uint32_t pgn, double timeS) const {
+  std::vector<std::uint8_t> data = *EncodeJ1939Value(pgn, model_, timeS);
+  if (std::find(ecu.notAvailable.begin(), ecu.notAvailable.end(), pgn) != ecu.notAvailable.end()) {
+    std::fill(data.begin(), data.end(), 0xFF);
+  }
+  return data;
+}
+
+std::vector<J1939Fault> TruckDevice::ActiveAt(const J1939Ecu& ecu, double timeS) {
+  std::vector<J1939Fault> active;
+  for (const J1939Fault& f : ecu.active) {
+    if (f.untilS == 0 || timeS < f.untilS) active.push_back(f);
+  }
+  return active;
+}
+
+std::vector<J1939Fault> TruckDevice::PreviousAt(const J1939Ecu& ecu, double timeS) {
+  std::vector<J1939Fault> previous = ecu.previous;
+  for (const J1939Fault& f : ecu.active) {
+    if (f.untilS != 0 && timeS >= f.untilS) previous.push_back(f);
+  }
+  return previous;
+}
+
 bool TruckDevice::HoldsAddress(std::uint8_t address) const {
   return std::any_of(scenario_.j1939.begin(), scenario_.j1939.end(),
                      [&](const J1939Ecu& e) { return e.address == address; });
@@ -186,12 +210,13 @@ void TruckDevice::Emit(const Item& item, std::uint64_t timeUs, std::vector<BusMe
     case ItemKind::J1939Value: {
       const J1939Ecu& ecu = scenario_.j1939[item.ecu];
       out.push_back(MakeJ1939(timeUs, item.pgn, PriorityOf(item.pgn), ecu.address, kGlobal,
-                              *EncodeJ1939Value(item.pgn, model_, t)));
+                              ValueData(ecu, item.pgn, t)));
       break;
     }
     case ItemKind::Dm1: {
       const J1939Ecu& ecu = scenario_.j1939[item.ecu];
-      out.push_back(MakeJ1939(timeUs, kPgnDm1, 6, ecu.address, kGlobal, EncodeDiagnosticMessage(ecu.active)));
+      out.push_back(
+          MakeJ1939(timeUs, kPgnDm1, 6, ecu.address, kGlobal, EncodeDiagnosticMessage(ActiveAt(ecu, t))));
       break;
     }
     case ItemKind::J1587Group:
@@ -245,9 +270,9 @@ std::optional<std::vector<std::uint8_t>> TruckDevice::J1939Answer(const J1939Ecu
       return Prefixed(static_cast<std::uint8_t>(std::min<long>(count, 255)), fields);
     }
     case kPgnDm1:
-      return EncodeDiagnosticMessage(ecu.active);
+      return EncodeDiagnosticMessage(ActiveAt(ecu, timeS));
     case kPgnDm2:
-      return EncodeDiagnosticMessage(ecu.previous);
+      return EncodeDiagnosticMessage(PreviousAt(ecu, timeS));
     case kPgnAddressClaimed: {
       std::vector<std::uint8_t> name(8);
       for (std::size_t i = 0; i < 8; ++i) name[i] = static_cast<std::uint8_t>(ecu.name >> (8 * i));
@@ -260,7 +285,7 @@ std::optional<std::vector<std::uint8_t>> TruckDevice::J1939Answer(const J1939Ecu
                                  [&](const Broadcast& b) { return b.id == pgn; }) ||
                      std::find(ecu.answers.begin(), ecu.answers.end(), pgn) != ecu.answers.end();
   if (!sends) return std::nullopt;
-  return EncodeJ1939Value(pgn, model_, timeS);
+  return ValueData(ecu, pgn, timeS);
 }
 
 void TruckDevice::OnJ1939(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out) {

@@ -41,6 +41,11 @@ class TruckDevice final : public BusDevice {
   void OnJ1708(const BusMessage& message, std::uint64_t nowUs, std::vector<BusMessage>& out);
   std::optional<std::vector<std::uint8_t>> J1939Answer(const J1939Ecu& ecu, std::uint32_t pgn,
                                                        double timeS) const;
+  // The data of a value PGN as this ECU sends it (every byte FF for its not_available PGNs).
+  std::vector<std::uint8_t> ValueData(const J1939Ecu& ecu, std::uint32_t pgn, double timeS) const;
+  // The ECU's active and previously active faults at a simulated time (until= moves a fault).
+  static std::vector<J1939Fault> ActiveAt(const J1939Ecu& ecu, double timeS);
+  static std::vector<J1939Fault> PreviousAt(const J1939Ecu& ecu, double timeS);
   std::optional<std::vector<std::uint8_t>> J1587Answer(const J1587Ecu& ecu, std::uint8_t pid,
                                                        double timeS) const;
   void ClearJ1587(J1587Ecu& ecu, std::uint8_t id, std::uint8_t codeCharacter);

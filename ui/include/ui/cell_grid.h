@@ -3,9 +3,11 @@
 // write cells; the view copies what changed on its refresh timer. Thread-safe. Writes outside the
 // grid are ignored, never stored past its end.
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -23,6 +25,11 @@ class CellGridModel {
   std::string Cell(int row, int column) const;
   // Empties every cell (widths and alignments stay).
   void ClearAll();
+
+  // A note on a cell, shown as its tooltip (for example which ECU a value came from). Notes are
+  // few: they are kept apart from the cells and survive ClearAll.
+  void SetCellNote(int row, int column, std::string_view note);
+  std::string CellNote(int row, int column) const;
 
   // Column width in twips (1/1440 inch); 0 means the view's default.
   void SetColumnWidth(int column, int twips);
@@ -55,6 +62,7 @@ class CellGridModel {
   const int columns_;
   mutable std::mutex mutex_;
   std::vector<std::string> cells_;  // row-major
+  std::map<std::pair<int, int>, std::string> notes_;
   std::vector<int> widths_;
   std::vector<CellAlignment> alignments_;
   std::vector<bool> dirty_;

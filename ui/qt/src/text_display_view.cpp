@@ -44,30 +44,73 @@ TextDisplayView::TextDisplayView(QWidget* parent) : QAbstractScrollArea(parent) 
 void TextDisplayView::SetText(std::string_view text) {
   text_.clear();
   text_.reserve(text.size());
-  lines_.clear();
-  widestColumns_ = 0;
+  logical_.clear();
   std::size_t start = 0;
   for (char c : text) {
     if (c == '\r') continue;
     if (c == '\n') {
-      const std::size_t length = text_.size() - start;
-      lines_.push_back({start, length});
-      widestColumns_ =
-          std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start, length)));
+      logical_.push_back({start, text_.size() - start});
       text_ += c;
       start = text_.size();
       continue;
     }
     text_ += c;
   }
-  if (start < text_.size()) {
-    lines_.push_back({start, text_.size() - start});
-    widestColumns_ = std::max(widestColumns_, ExpandedColumns(std::string_view(text_).substr(start)));
-  }
+  if (start < text_.size()) logical_.push_back({start, text_.size() - start});
   anchor_ = end_ = -1;
+  Relayout();
   UpdateScrollBars();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   viewport()->update();
+}
+
+void TextDisplayView::SetWrap(bool wrap) {
+  if (wrap == wrap_) return;
+  wrap_ = wrap;
+  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  anchor_ = end_ = -1;
+  Relayout();
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
+}
+
+void TextDisplayView::Relayout() {
+  lines_.clear();
+  widestColumns_ = 0;
+  wrapColumns_ = std::max((viewport()->width() - 2 * kMargin) / ColumnWidth(), 1);
+  for (const Line& line : logical_) {
+    const std::string_view text = std::string_view(text_).substr(line.offset, line.length);
+    const int columns = ExpandedColumns(text);
+    if (!wrap_ || columns <= wrapColumns_) {
+      lines_.push_back(line);
+      widestColumns_ = std::max(widestColumns_, columns);
+      continue;
+    }
+    // Pieces of at most wrapColumns_ columns, cut between characters (never inside one).
+    std::size_t pieceStart = 0;
+    int pieceColumns = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if ((byte & 0xC0) == 0x80) continue;
+      const int width = text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
+      if (pieceColumns + width > wrapColumns_ && i > pieceStart) {
+        lines_.push_back({line.offset + pieceStart, i - pieceStart});
+        pieceStart = i;
+        pieceColumns = 0;
+      }
+      pieceColumns += text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
+    }
+    lines_.push_back({line.offset + pieceStart, text.size() - pieceStart});
+  }
+  if (wrap_) widestColumns_ = std::min(widestColumns_, wrapColumns_);
+}
+
+int TextDisplayView::ColumnWidth() const {
+  const QFontMetrics metrics(font());
+  const int width = QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('M'))
+                                                   : metrics.averageCharWidth() * 3 / 2;
+  return std::max(width, 1);
 }
 
 QString TextDisplayView::Text() const {
@@ -106,10 +149,8 @@ void TextDisplayView::UpdateScrollBars() {
   verticalScrollBar()->setRange(0, std::max(LineCount() - visible, 0));
   verticalScrollBar()->setPageStep(visible);
   verticalScrollBar()->setSingleStep(1);
-  const QFontMetrics metrics(font());
-  const int columnWidth = QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('M'))
-                                                         : metrics.averageCharWidth() * 3 / 2;
-  const int width = widestColumns_ * columnWidth + 2 * kMargin;
+  const int columnWidth = ColumnWidth();
+  const int width = wrap_ ? 0 : widestColumns_ * columnWidth + 2 * kMargin;
   horizontalScrollBar()->setRange(0, std::max(width - viewport()->width(), 0));
   horizontalScrollBar()->setPageStep(viewport()->width());
   horizontalScrollBar()->setSingleStep(columnWidth);
@@ -136,13 +177,20 @@ void TextDisplayView::paintEvent(QPaintEvent*) {
 void TextDisplayView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   const bool atEnd = verticalScrollBar()->value() == verticalScrollBar()->maximum();
+  if (wrap_) {
+    anchor_ = end_ = -1;
+    Relayout();
+  }
   UpdateScrollBars();
   if (atEnd) verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void TextDisplayView::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
-  if (event->type() == QEvent::FontChange) UpdateScrollBars();
+  if (event->type() == QEvent::FontChange) {
+    Relayout();
+    UpdateScrollBars();
+  }
 }
 
 void TextDisplayView::mousePressEvent(QMouseEvent* event) {

@@ -128,14 +128,21 @@ QVariant CellGridTableModel::data(const QModelIndex& index, int role) const {
     const bool right = grid_.ColumnAlignment(index.column()) == CellAlignment::Right;
     return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
   }
+  if (role == Qt::ToolTipRole) {
+    const std::string note = grid_.CellNote(index.row() + 1, index.column());
+    if (!note.empty()) return ToQString(note);
+  }
   return {};
 }
 
 QVariant CellGridTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= grid_.Columns()) return {};
   if (role == Qt::DisplayRole) return cells_[0][static_cast<std::size_t>(section)];
-  if (role == Qt::TextAlignmentRole)
-    return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  if (role == Qt::TextAlignmentRole) {
+    // A header stands over its column's values the way they are aligned.
+    const bool right = grid_.ColumnAlignment(section) == CellAlignment::Right;
+    return QVariant::fromValue(Qt::Alignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+  }
   return {};
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "diag/bus_lock.h"
+#include "diag/bus_log.h"
 #include "diag/clock.h"
 #include "diag/outputs.h"
 #include "diag/recording.h"
@@ -24,6 +25,8 @@ namespace diag {
 
 inline constexpr int kNoClient = -1;
 inline constexpr std::uint8_t kToolSourceAddress = 249;
+// The two off-board diagnostic tool addresses, in the order they are tried.
+inline constexpr std::uint8_t kToolSourceAddresses[] = {249, 250};
 inline constexpr std::uint8_t kToolMid = 172;
 inline constexpr std::size_t kReadBufferSize = 1796;
 inline constexpr std::chrono::milliseconds kLockWait{10000};
@@ -56,13 +59,17 @@ struct EngineContext {
   std::atomic<bool> stop{false};
   std::atomic<int> numberBase{10};
   Recording recording;
+  BusLog busLog;  // the replayable recording
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;
+  // Whether toolSourceAddress is claimed; without a claimed address no J1939 request is sent.
+  // Written by the window thread before the workers start.
+  bool addressClaimed = true;
   std::uint8_t toolMid = kToolMid;
 
   // The processors' outputs (console lines only when there is a console).
-  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console}; }
+  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console, clock.NowSeconds()}; }
   // The primary stream for the trace formatters and senders, which take null for standard
   // output: the console, or a stream that swallows everything.
   std::FILE* TraceStream() const;

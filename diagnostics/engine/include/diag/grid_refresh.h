@@ -12,4 +12,8 @@ void RefreshJ1939Faults(const DiagnosticStore& store, GridSink& grids, int numbe
 void RefreshJ1587Components(const DiagnosticStore& store, GridSink& grids, int numberBase);
 void RefreshJ1587Faults(const DiagnosticStore& store, GridSink& grids, int numberBase);
 
+// Empties grid rows first..last (1-based record rows): the rows a shorter table no longer fills,
+// which a refresh leaves as they are.
+void BlankRecordRows(GridSink& grids, Grid grid, int first, int last);
+
 }  // namespace diag

@@ -87,8 +87,9 @@ class DiagnosticSession {
     ThreadStartFailed,  // "Create ... Thread failed." was written; the program ends (code 3)
   };
   // Binds "<first word of the vendor entry>.DLL", opens the J1708 then the J1939 client on the
-  // device (the first field of the device entry), opens their filters, claims address 249 and
-  // starts the workers.
+  // device (the first field of the device entry), opens their filters, claims address 249 (250
+  // when another tool holds 249; without either no J1939 request is sent) and starts the
+  // workers. A refused client connect is followed by the driver's text for it.
   ConnectResult Connect(std::string_view vendorEntry, std::string_view deviceEntry);
   bool IsConnected() const { return connected_; }
   // The status line of the last Connect that ended in ThreadStartFailed, for the message box the
@@ -117,6 +118,11 @@ class DiagnosticSession {
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
 
+  // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
+  // cannot be opened: the log is then off, and the reason is on the status display.
+  bool SetBusLog(bool on, const std::string& path);
+  bool BusLogOn() const { return context_->busLog.IsOn(); }
+
   // One refresh of the four fault and component grids, as the print thread does it.
   void RefreshGrids();
 
@@ -139,11 +145,14 @@ class DiagnosticSession {
 
   int J1708Client() const { return context_->j1587Client; }
   int J1939Client() const { return context_->j1939Client; }
+  // The J1939 source address the tool holds, or -1 when it could claim none.
+  int ToolSourceAddress() const { return context_->addressClaimed ? context_->toolSourceAddress : -1; }
   const std::string& VendorLibraryName() const { return vendorLibrary_; }
 
  private:
   void Status(std::string_view line);
   int OpenClient(int deviceId, const char* protocol);
+  void ClaimToolAddress();
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);
 

@@ -32,6 +32,14 @@ class GridSink {
  public:
   virtual ~GridSink() = default;
   virtual void SetCell(Grid grid, int row, int column, std::string_view text) = 0;
+  // A note shown with a cell (as a tooltip in the window): which ECU a vehicle value came from.
+  // Sinks that have nowhere to show it ignore it.
+  virtual void SetCellNote(Grid grid, int row, int column, std::string_view note) {
+    (void)grid;
+    (void)row;
+    (void)column;
+    (void)note;
+  }
   // Clears every cell of the grid and writes its header row (and fixed texts) again.
   virtual void ResetGrid(Grid grid) = 0;
 };

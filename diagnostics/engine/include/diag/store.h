@@ -9,6 +9,7 @@
 #include <span>
 
 #include "diag/fixed_text.h"
+#include "diag/value_sources.h"
 
 namespace diag {
 
@@ -136,10 +137,12 @@ struct DiagnosticStore {
   int stopLampFlag = 0;
   int warningLampFlag = 0;
   int milLampFlag = 0;
+  ValueSources j1939Values;  // which ECU each J1939 value cell follows
 
   RecordTable<J1587FaultRecord, kMaxFaults> j1587Faults;
   RecordTable<J1587EcuRecord, kMaxEcus> j1587Ecus;
   SourceList j1587Sources;
+  ValueSources j1587Values;
 };
 
 // Empties all four tables, both source lists and the three lamp flags.

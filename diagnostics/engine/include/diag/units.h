@@ -7,19 +7,26 @@
 
 namespace diag {
 
-// Conversions (the factors are the ones the grids have always used; 0.556 is not 5/9).
-double KmToMilesSpeed(double km);       // x 0.6213711922
-double MphToKmh(double mph);            // x 1.609343999999
-double FahrenheitToCelsius(double f);   // (x - 32) x 0.556
-double CelsiusToFahrenheit(double c);   // x 1.8 + 32
-double KpaToPsi(double kpa);            // x 0.145037738
-double PsiToKpa(double psi);            // x 6.895
-double KmToMilesDistance(double km);    // x 0.621371192237334
-double MilesToKm(double miles);         // x 1.609344
-double GallonsToLiters(double gallons);  // x 3.785
-double LitersToGallons(double liters);  // x 0.2642
-double KmlToMpg(double kml);            // x 2.352146
-double MpgToKml(double mpg);            // x 0.425144
+// The defining factors of the units, exact by definition: the international mile is 1609.344 m,
+// the US gallon 3.785411784 L, the pound-force per square inch 6.894757293168361 kPa. Every
+// conversion is built from these, so the metric and English columns of one quantity always
+// agree (rounded factors put a 700,000 km odometer 286 km out).
+inline constexpr double kKmPerMile = 1.609344;
+inline constexpr double kLitersPerGallon = 3.785411784;
+inline constexpr double kKpaPerPsi = 6.894757293168361;
+
+double KmToMilesSpeed(double km);        // / 1.609344
+double MphToKmh(double mph);             // x 1.609344
+double FahrenheitToCelsius(double f);    // (x - 32) x 5/9
+double CelsiusToFahrenheit(double c);    // x 9/5 + 32
+double KpaToPsi(double kpa);             // / 6.894757293168361
+double PsiToKpa(double psi);             // x 6.894757293168361
+double KmToMilesDistance(double km);     // / 1.609344
+double MilesToKm(double miles);          // x 1.609344
+double GallonsToLiters(double gallons);  // x 3.785411784
+double LitersToGallons(double liters);   // / 3.785411784
+double KmlToMpg(double kml);             // x 3.785411784 / 1.609344
+double MpgToKml(double mpg);             // x 1.609344 / 3.785411784
 
 enum class ValueFormat {
   Width7,   // "%7.2f"

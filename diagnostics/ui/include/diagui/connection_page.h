@@ -38,6 +38,8 @@ class ConnectionPage {
   void RecordingClicked();
   // Asks for the recording file; the chosen path is used from the next switch-on.
   void FileNameClicked();
+  // Switches the replayable log (beside the recording file, extension ".log") on or off.
+  void ReplayLogClicked();
 
   ui::ChoiceListModel& Vendors() { return vendors_; }
   ui::ChoiceListModel& Devices() { return devices_; }
@@ -45,6 +47,7 @@ class ConnectionPage {
   ui::CheckModel& Decimal() { return decimal_; }
   ui::CheckModel& Hexadecimal() { return hexadecimal_; }
   ui::CheckModel& Recording() { return recording_; }
+  ui::CheckModel& ReplayLog() { return replayLog_; }
 
  private:
   void ShowNumberBase(int base);
@@ -58,6 +61,7 @@ class ConnectionPage {
   ui::CheckModel decimal_;
   ui::CheckModel hexadecimal_;
   ui::CheckModel recording_;
+  ui::CheckModel replayLog_;
 };
 
 }  // namespace diagui

@@ -32,6 +32,9 @@ inline constexpr char kRecordingGroup[] = "Data Recording";
 inline constexpr char kRecordingOff[] = "Off";
 inline constexpr char kRecordingOn[] = "On";
 inline constexpr char kFileNameButton[] = "File Name";
+// The second switch of the group: the replayable log (candump and j1708 lines) beside the
+// recording file, named like it with the extension ".log".
+inline constexpr char kReplayLogCheck[] = "Replay log";
 inline constexpr char kRecordingChooserTitle[] = "Select Data Recording File";
 inline constexpr char kRecordingFilter[] = "*.txt";
 

@@ -27,6 +27,7 @@ class WindowModels : public diag::DisplaySink, public diag::GridSink {
 
   void AppendLine(diag::Display display, std::string_view text) override;
   void SetCell(diag::Grid grid, int row, int column, std::string_view text) override;
+  void SetCellNote(diag::Grid grid, int row, int column, std::string_view note) override;
   void ResetGrid(diag::Grid grid) override;
 
  private:

@@ -9,9 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -197,6 +199,71 @@ TEST_F(WindowSmoke, ContextMenuOffersTheAboutBox) {
   auto buttons = about.findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text().toStdString(), "OK");
+  view.accept();
+}
+
+// Every fixed text of the window must fit its control: a label, button, check box or group
+// title cut at its edge hides what it says (as "1.0" once was in the About box).
+TEST_F(WindowSmoke, EveryLabelFitsItsControl) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  auto aboutBox = view.CreateAboutBox();
+  aboutBox->show();
+  std::vector<QWidget*> roots{&view, aboutBox.get()};
+  int checked = 0;
+  for (QWidget* root : roots) {
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      QString text;
+      int needed = 0;
+      if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) {
+        text = label->text();
+        needed = label->fontMetrics().horizontalAdvance(text);
+      } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        text = box->text();
+        needed = box->sizeHint().width();
+      } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        text = button->text().remove(QLatin1Char('&'));
+        needed = button->fontMetrics().horizontalAdvance(text) + 4;
+      } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        text = group->title();
+        needed = group->fontMetrics().horizontalAdvance(text) + 8;
+      }
+      if (text.isEmpty()) continue;
+      ++checked;
+      EXPECT_LE(needed, w->width()) << "\"" << text.toStdString() << "\" (" << w->metaObject()->className()
+                                    << ") needs " << needed << " px of " << w->width();
+    }
+  }
+  EXPECT_GT(checked, 20);
+  view.accept();
+}
+
+// The message displays wrap long trace lines; the vehicle grids' numeric headers stand right
+// like their values; a value cell tells which ECU it came from.
+TEST_F(WindowSmoke, DisplaysWrapHeadersAlignAndValuesNameTheirEcu) {
+  qt::MainWindowWidget view(w_.window);
+  view.show();
+  ui::qt::TextDisplayView* display = view.ConnectionView()->J1939Display();
+  EXPECT_TRUE(display->Wrap());
+  w_.models.AppendLine(diag::Display::J1939Messages, std::string(144, 'x') + "SRC");
+  view.Refresher().RefreshNow();
+  EXPECT_GT(display->LineCount(), 1);
+  EXPECT_EQ(display->horizontalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(display->Text().contains("SRC"));
+
+  const QAbstractItemModel* totals = view.TruckDataView()->TotalsGrid()->model();
+  const auto alignment = [&](int column) {
+    return totals->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>();
+  };
+  EXPECT_TRUE(alignment(0) & Qt::AlignLeft);
+  for (int column : {1, 2, 4, 5}) EXPECT_TRUE(alignment(column) & Qt::AlignRight) << column;
+  EXPECT_TRUE(alignment(3) & Qt::AlignLeft);
+
+  w_.models.SetCellNote(diag::Grid::Live, 2, 1, "From ECU 0 (Engine #1)");
+  const QAbstractItemModel* live = view.TruckDataView()->LiveGrid()->model();
+  EXPECT_EQ(live->data(live->index(1, 1), Qt::ToolTipRole).toString().toStdString(),
+            "From ECU 0 (Engine #1)");
+  EXPECT_FALSE(live->data(live->index(1, 2), Qt::ToolTipRole).isValid());
   view.accept();
 }
 

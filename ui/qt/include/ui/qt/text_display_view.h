@@ -21,8 +21,13 @@ class TextDisplayView : public QAbstractScrollArea {
 
   // Replaces the text (UTF-8; "\r\n" and "\n" both end a line) and scrolls to its last line.
   void SetText(std::string_view text);
+  // Wrapped, a line longer than the view continues on the next row instead of running past the
+  // right edge (no horizontal scrolling). Off by default.
+  void SetWrap(bool wrap);
+  bool Wrap() const { return wrap_; }
   // The text with "\n" line ends.
   QString Text() const;
+  // Rows shown: the lines, or with wrapping their pieces.
   int LineCount() const { return static_cast<int>(lines_.size()); }
   // The first line shown.
   int FirstVisibleLine() const;
@@ -50,9 +55,15 @@ class TextDisplayView : public QAbstractScrollArea {
   int LineAt(int y) const;
   int LineHeight() const;
   void UpdateScrollBars();
+  int ColumnWidth() const;
+  // Rebuilds the rows from the lines (their pieces when wrapping at the view's width).
+  void Relayout();
 
-  std::string text_;  // without carriage returns
-  std::vector<Line> lines_;
+  std::string text_;           // without carriage returns
+  std::vector<Line> logical_;  // the text's lines
+  std::vector<Line> lines_;    // the rows shown: the lines, or their pieces when wrapping
+  bool wrap_ = false;
+  int wrapColumns_ = 0;    // the width the rows were wrapped at
   int widestColumns_ = 0;  // the longest line in columns, tabs expanded
   int anchor_ = -1;        // selected lines: from anchor_ to end_, either way round
   int end_ = -1;

@@ -1,0 +1,67 @@
+#pragma once
+// The replayable recording: every received message as a line of a log that the virtual adapter
+// replays and that candump readers (can-utils, Wireshark) open.
+//
+//   J1939: candump lines, "(1700000000.250000) can0 18FEF100#FF00360000000000". A message longer
+//          than 8 bytes (handed over reassembled by the adapter) is written as the broadcast
+//          transport sequence its source would send: TP.CM BAM then TP.DT frames, so every line
+//          is one plain CAN frame.
+//   J1708: "(1700000000.250000) j1708 80 54 64 BE 0D FD": MID, data and the J1708 checksum.
+//
+// Times are the adapter's time stamps (milliseconds) from the first message on, added to the
+// wall-clock time the log was switched on, so a replay keeps the bus's own pace. The file is
+// written by the request/read thread and opened and closed by the window thread; its lock keeps
+// a line from being written to a file being closed.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace diag {
+
+// Formats the lines; no file, no lock (also used by the tests of the formats).
+class BusLogFormat {
+ public:
+  explicit BusLogFormat(std::int64_t startMicroseconds) : startUs_(startMicroseconds) {}
+  // One received message in the RP1210 read layout (echo byte absent); empty for a malformed one.
+  std::string J1939Lines(std::span<const std::uint8_t> message);
+  std::string J1708Line(std::span<const std::uint8_t> message);
+
+ private:
+  std::string TimeOf(std::span<const std::uint8_t> message);
+  std::int64_t startUs_;
+  std::optional<std::uint32_t> firstStamp_;
+};
+
+class BusLog {
+ public:
+  BusLog() = default;
+  ~BusLog();
+  BusLog(const BusLog&) = delete;
+  BusLog& operator=(const BusLog&) = delete;
+
+  // Opens `path` for appending; false (and off) when it cannot be opened.
+  bool SwitchOn(const std::string& path);
+  void SwitchOff();
+  bool IsOn() const;
+
+  void WriteJ1939(std::span<const std::uint8_t> message);
+  void WriteJ1708(std::span<const std::uint8_t> message);
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  mutable std::mutex mutex_;
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::optional<BusLogFormat> format_;
+};
+
+// The replay log written beside a recording file: its name with the extension ".log"
+// ("datalog.txt" gives "datalog.log").
+std::string BusLogPathFor(const std::string& recordingPath);
+
+}  // namespace diag

@@ -1,0 +1,40 @@
+#include "diag/bus_log.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_test_support.h"
+
+namespace diag {
+namespace {
+
+using testing::Bytes;
+using testing::J1708Message;
+using testing::J1939Message;
+
+TEST(BusLogFormat, CandumpFramesTransportSequencesAndJ1708Lines) {
+  BusLogFormat format(1700000000'000000);
+  // Single frames: a PDU2 group from 0, then a PDU1 request from 3 to 0 one and a half seconds on.
+  EXPECT_EQ(format.J1939Lines(J1939Message(65265, 0, {0xFF, 0x00, 0x36, 0, 0, 0, 0, 0}, 255, 1000)),
+            "(1700000000.000000) can0 18FEF100#FF00360000000000\n");
+  EXPECT_EQ(format.J1939Lines(J1939Message(59904, 3, {0xEC, 0xFE, 0x00}, 0, 2500)),
+            "(1700000001.500000) can0 18EA0003#ECFE00\n");
+  // A DM1 of ten bytes: TP.CM BAM, then two TP.DT frames padded with FF.
+  EXPECT_EQ(format.J1939Lines(J1939Message(65226, 0, {0x44, 0, 0x6E, 0, 3, 1, 0x64, 0, 1, 1}, 255, 3000)),
+            "(1700000002.000000) can0 1CECFF00#200A0002FFCAFE00\n"
+            "(1700000002.000000) can0 1CEBFF00#0144006E00030164\n"
+            "(1700000002.000000) can0 1CEBFF00#02000101FFFFFFFF\n");
+  // J1708: MID, data and the checksum that makes the sum of the line's bytes a multiple of 256.
+  EXPECT_EQ(format.J1708Line(J1708Message(128, {84, 100, 190, 13}, 1250)),
+            "(1700000000.250000) j1708 80 54 64 BE 0D FD\n");
+  EXPECT_EQ(format.J1939Lines(Bytes{0, 0, 0}), "");
+  EXPECT_EQ(format.J1708Line(Bytes{0, 0, 0, 1}), "");
+}
+
+TEST(BusLogFormat, PathBesideTheRecordingFile) {
+  EXPECT_EQ(BusLogPathFor("/home/tech/datalog.txt"), "/home/tech/datalog.log");
+  EXPECT_EQ(BusLogPathFor("C:\\logs\\drive"), "C:\\logs\\drive.log");
+  EXPECT_EQ(BusLogPathFor("/data.d/drive"), "/data.d/drive.log");
+}
+
+}  // namespace
+}  // namespace diag
