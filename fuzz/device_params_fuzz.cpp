@@ -29,7 +29,8 @@ constexpr std::string_view kLog =
     "(1.010000) can0 1CECFF00#20110003FFECFE00\n"
     "(1.020000) can0 1CEBFF00#0131465A5A313233\n"
     "(1.030000) can1 1CEBFF00#0234353637383941\n"
-    "(1.040000) can0 1CEBFF00#032AFFFFFFFFFFFF\n";
+    "(1.040000) can0 1CEBFF00#032AFFFFFFFFFFFF\n"
+    "(1.050000) j1708 80 54 64 BE 0D FD\n";
 
 const std::string& Folder() {
   static const std::string folder = [] {
@@ -60,6 +61,9 @@ void CheckDeviceParams(std::string_view text) {
     FUZZ_EXPECT(!error.empty());
     return;
   }
+  // A client of each bus listens, as a diagnostics program's two clients do.
+  device->Listening(vadapter::Protocol::J1939, 0);
+  device->Listening(vadapter::Protocol::J1708, 0);
   std::vector<vadapter::BusMessage> out;
   for (std::uint64_t nowUs = 0; nowUs <= 3'000'000; nowUs += 500'000) {
     out.clear();

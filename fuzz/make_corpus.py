@@ -128,6 +128,12 @@ def seeds():
         "odd-lines": b"(1.5) can0 18FEEE00#FF\n(1622547830.084000) vcan0 123#11\n"
                      b"(2) can0 18FEEE00#R\n  (3.000001)  can1  1CECFF00#20110003FFECFE00  \r\n",
     }
+    yield "replay_log", {
+        "mixed": b"\n" + b"".join(log[:6]) + b"(12.500000) j1708 80 54 64 BE 0D FD\n"
+                 b" (1) j1708-cab 80 54 64 c8\r\n(60.000000) j1708 80 54 64 00\n(1.0) j1708 80  54 64 C8\n",
+        "j1708-filter": b"j1708-cab\n(1) j1708-cab 80 54 64 C8\n(2) j1708 80 54 64 C8\n(0.5) can0 18FEF100#FF00\n",
+        "can-filter": b"can1\n" + b"".join(log[:12]) + b"(3) j1708 80 54 64 C8\n",
+    }
     bam = [(0, 7, 0, 255, bytes([32, 17, 0, 3, 0xFF, 0xEC, 0xFE, 0])),
            (1, 7, 0, 255, b"\x011FUZZ12"), (1, 7, 0, 255, b"\x023456789"), (1, 7, 0, 255, b"\x03ABC\xff\xff\xff\xff")]
     rts = [(0, 6, 3, 249, bytes([16, 9, 0, 2, 0xFF, 0xCA, 0xFE, 0])), (1, 6, 3, 249, b"\x01\x44\x00\x6e\x00\x03\x05\x6e"),
@@ -147,6 +153,7 @@ def seeds():
     ])
     yield "scenario", {
         "demo-truck": demo,
+        "second-ecu": (ROOT / "simulator" / "scenarios" / "second-ecu.scn").read_bytes(),
         "pid194-full": b"[j1587 128]\n" + b"active = pid=1 fmi=1 count=1\n" * 60
                        + b"inactive = sid=2 fmi=3 count=1\n" * 25,
         "demo-truck-with-requests": demo + SEPARATOR + requests,
