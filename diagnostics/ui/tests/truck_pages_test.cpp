@@ -241,8 +241,11 @@ TEST_F(TruckPages, VehicleValuesInBothUnitSystemsStayAfterDisconnect) {
   // exactly, so both columns of the same temperature agree.
   const Expect expected[] = {{1, 1, "1500.00"}, {1, 4, "1500.00"}, {1, 2, "1500.00"}, {1, 5, "1500.00"},
                              {3, 1, "90.00"},   {3, 4, "194.00"},  {3, 2, "90.00"},   {3, 5, "194.00"}};
-  for (const Expect& e : expected)
-    EXPECT_EQ(Trim(live.Cell(e.row, e.column)), e.value) << e.row << "," << e.column;
+  // The displays count a message when its trace is written; its cells follow once it is processed.
+  for (const Expect& e : expected) {
+    EXPECT_TRUE(w_.models.WaitUntil([&] { return Trim(live.Cell(e.row, e.column)) == e.value; }))
+        << e.row << "," << e.column << ": " << live.Cell(e.row, e.column);
+  }
   EXPECT_EQ(live.Cell(1, 0), "Engine Speed (61444/190)");
   EXPECT_EQ(live.Cell(3, 3), "degrees_C");
   EXPECT_EQ(live.Cell(3, 6), "degrees_F");

@@ -1,5 +1,6 @@
-// Renders the user manual from its Markdown source into a PDF: A4 pages, the text font the
-// window uses, screenshots scaled to the text width, page numbers at the foot.
+// Renders a program's user manual from its Markdown source into a PDF: A4 pages, the text font
+// the window uses, screenshots scaled to the text width, the manual's title (its first heading)
+// and page numbers at the foot.
 //
 // Usage: kvdiag_manual SOURCE.md OUTPUT.pdf
 // Images are found relative to the Markdown file.
@@ -112,6 +113,14 @@ void StyleTables(QTextDocument& document) {
   }
 }
 
+// The text of the first level-one heading ("# Title"), or an empty string.
+QString FirstHeading(const QString& markdown) {
+  for (const QString& line : markdown.split(QLatin1Char('\n'))) {
+    if (line.startsWith(QStringLiteral("# "))) return line.mid(2).trimmed();
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,7 +138,7 @@ int main(int argc, char** argv) {
   const QString markdown = QString::fromUtf8(source.readAll());
 
   QPdfWriter writer(QString::fromLocal8Bit(argv[2]));
-  writer.setTitle(QStringLiteral("Tarnwell Group KV Diagnostics Version 1.0"));
+  writer.setTitle(FirstHeading(markdown));
   writer.setCreator(QStringLiteral("kvdiag_manual"));
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 18, 20, 18),
                                    QPageLayout::Millimeter));

@@ -1,0 +1,85 @@
+#pragma once
+// What tests of the simulated flash libraries share: a serial device directory whose ports are
+// pseudo terminals, a working directory of the test's own, and S-record images.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "testsupport/temp_dir.h"
+
+namespace firmware_test {
+
+// A pseudo terminal whose slave end stands for a serial port: <dir>/<device> links to it.
+class PtyPort {
+ public:
+  PtyPort(const std::string& dir, const std::string& device) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
+      linked_ = ::symlink(::ptsname(master_), platform::JoinPath(dir, device).c_str()) == 0;
+    }
+  }
+  ~PtyPort() {
+    if (master_ >= 0) ::close(master_);
+  }
+  PtyPort(const PtyPort&) = delete;
+  PtyPort& operator=(const PtyPort&) = delete;
+  bool Linked() const { return linked_; }
+
+ private:
+  int master_ = -1;
+  bool linked_ = false;
+};
+
+// Runs the test in its own working directory with the simulated libraries at full speed and the
+// serial devices taken from <dir>/dev.
+class SimulatedAdapterPlace {
+ public:
+  SimulatedAdapterPlace() : previous_(platform::CurrentDirectory()) {
+    dir.Write("dev/.keep", "");
+    ::setenv("SERIAL_DEVICE_DIR", dir.File("dev").c_str(), 1);
+    ::setenv("RLX_SIM_FLASH_RATE", "0", 1);
+    if (::chdir(dir.path().c_str()) != 0) std::abort();
+  }
+  ~SimulatedAdapterPlace() {
+    if (::chdir(previous_.c_str()) != 0) std::abort();
+    ::unsetenv("SERIAL_DEVICE_DIR");
+  }
+  std::string Devices() const { return dir.File("dev"); }
+
+  testsupport::TempDir dir;
+
+ private:
+  std::string previous_;
+};
+
+inline std::string Record(int type, std::uint32_t address, const std::vector<std::uint8_t>& data) {
+  const int addressBytes = type == 1 || type == 9 ? 2 : type == 2 || type == 8 ? 3 : 4;
+  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(addressBytes + data.size() + 1)};
+  for (int i = addressBytes - 1; i >= 0; --i) bytes.push_back(static_cast<std::uint8_t>(address >> (8 * i)));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  unsigned sum = 0;
+  for (std::uint8_t b : bytes) sum += b;
+  bytes.push_back(static_cast<std::uint8_t>(~sum));
+  std::string line = "S" + std::to_string(type);
+  char hex[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(hex, sizeof hex, "%02X", b);
+    line += hex;
+  }
+  return line + "\n";
+}
+
+// Two data records with a gap between them, and what the adapter's memory holds afterwards.
+struct SmallImage {
+  std::string text = Record(1, 0x0004, {0x11, 0x22}) + Record(1, 0x0008, {0x33}) + Record(9, 0x0004, {});
+  std::string memory = std::string("\xFF\xFF\xFF\xFF\x11\x22\xFF\xFF\x33", 9);
+};
+
+}  // namespace firmware_test

@@ -1,0 +1,80 @@
+// The console front end as a script runs it: its output and its exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "options_fixture.h"
+
+namespace optionstest {
+namespace {
+
+struct ConsoleRun {
+  int exitCode = -1;
+  std::string output;  // standard output and standard error
+};
+
+ConsoleRun RlxOptions(const std::string& arguments) {
+  ConsoleRun run;
+  const std::string command = std::string(KV_RLXOPTIONS_CONSOLE) + " " + arguments + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(Console, OffThenOnKeepsEveryOtherParameter) {
+  OptionsFixture f;
+  const std::string original = DriverIni("Baud=Auto,Channel=1,FAST_TRANSPORT");
+  f.WriteIni(original);
+  const std::string dir = " --dir " + f.dir.path();
+
+  const ConsoleRun state = RlxOptions(dir);
+  EXPECT_EQ(state.exitCode, 0);
+  EXPECT_EQ(state.output, f.IniPath() +
+                              "\n[ProtocolInformation100] ProtocolParams=Baud=Auto,Channel=1,FAST_TRANSPORT\n"
+                              "J1939 Fast Transport Layer: On (Default)\n");
+
+  const ConsoleRun off = RlxOptions(dir + " --off");
+  EXPECT_EQ(off.exitCode, 0);
+  EXPECT_EQ(off.output, f.IniPath() +
+                            "\n[ProtocolInformation100] ProtocolParams=Baud=Auto,Channel=1,FAST_TRANSPORT\n"
+                            "J1939 Fast Transport Layer: On (Default)\n"
+                            "SUCCESS:  Fast Transport Option turned OFF.\n"
+                            "[ProtocolInformation100] ProtocolParams=Baud=Auto,Channel=1\n");
+  EXPECT_EQ(f.Ini(), DriverIni("Baud=Auto,Channel=1"));
+
+  const ConsoleRun offAgain = RlxOptions(dir + " --off");
+  EXPECT_EQ(offAgain.exitCode, 0);
+  EXPECT_NE(offAgain.output.find("Fast Transport Option is already OFF; nothing has been changed.\n"),
+            std::string::npos);
+
+  const ConsoleRun on = RlxOptions(dir + " --on");
+  EXPECT_EQ(on.exitCode, 0);
+  EXPECT_NE(on.output.find("SUCCESS:  Fast Transport Option turned ON.\n"), std::string::npos);
+  EXPECT_EQ(f.Ini(), original);
+}
+
+TEST(Console, ExitCodes) {
+  OptionsFixture f;
+  const std::string dir = " --dir " + f.dir.path();
+  const ConsoleRun missing = RlxOptions(dir + " --on");
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.output.find("FAILURE:   Unable to read from INI file"), std::string::npos);
+
+  for (const char* usage : {"--on --off", "--dir", "--bogus", "on"}) {
+    const ConsoleRun run = RlxOptions(usage);
+    EXPECT_EQ(run.exitCode, 64) << usage;
+    EXPECT_NE(run.output.find("usage: rlxoptions"), std::string::npos) << usage;
+  }
+  EXPECT_EQ(RlxOptions("--help").exitCode, 0);
+}
+
+}  // namespace
+}  // namespace optionstest

@@ -1,0 +1,90 @@
+#include "platform/serial_ports.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+struct DeviceFamily {
+  const char* prefix;
+  int firstCom;
+};
+// Each family covers 32 COM numbers from firstCom on.
+constexpr std::array<DeviceFamily, 3> kFamilies{{{"ttyS", 1}, {"ttyUSB", 33}, {"ttyACM", 65}}};
+constexpr int kPortsPerFamily = 32;
+
+bool IsOnBoardUart(int comNumber) {
+  return comNumber <= kPortsPerFamily;
+}
+
+// The kernel creates ttyS device files for every UART slot it reserves, wired or not; a slot with
+// no UART reports the type "unknown" and is not a port.
+bool UartIsPresent(int fd) {
+  serial_struct info{};
+  if (::ioctl(fd, TIOCGSERIAL, &info) != 0) return true;  // not a UART driver: take the open's word
+  return info.type != PORT_UNKNOWN;
+}
+
+}  // namespace
+
+std::string SerialDeviceDirectory() {
+  const char* dir = std::getenv("SERIAL_DEVICE_DIR");
+  if (dir != nullptr && *dir != '\0') return dir;
+  return "/dev";
+}
+
+std::string SerialDevicePath(int comNumber, const std::string& deviceDir) {
+  if (comNumber < 1 || comNumber > kHighestComPort) return {};
+  const DeviceFamily& family = kFamilies[static_cast<std::size_t>((comNumber - 1) / kPortsPerFamily)];
+  return JoinPath(deviceDir, family.prefix + std::to_string(comNumber - family.firstCom));
+}
+
+int ComPortNumber(std::string_view name) {
+  if (name.size() < 4) return 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if ((name[i] | 0x20) != "com"[i]) return 0;
+  }
+  const std::string_view digits = name.substr(3);
+  int number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+  return number >= 1 && number <= kHighestComPort ? number : 0;
+}
+
+SerialPortState ProbeSerialPort(int comNumber, const std::string& deviceDir) {
+  const std::string path = SerialDevicePath(comNumber, deviceDir);
+  if (path.empty()) return SerialPortState::Missing;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return SerialPortState::Missing;
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // Busy (held exclusively by another program) and access denied both mean the port is there.
+    const int error = errno;
+    return error == EBUSY || error == EACCES || error == EPERM ? SerialPortState::Held
+                                                               : SerialPortState::Missing;
+  }
+  const bool present = !IsOnBoardUart(comNumber) || UartIsPresent(fd);
+  ::close(fd);
+  return present ? SerialPortState::Free : SerialPortState::Missing;
+}
+
+std::vector<std::string> ListSerialPorts(const std::string& deviceDir) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kHighestComPort; ++n) {
+    if (ProbeSerialPort(n, deviceDir) != SerialPortState::Missing) names.push_back("COM" + std::to_string(n));
+  }
+  return names;
+}
+
+}  // namespace platform

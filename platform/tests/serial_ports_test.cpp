@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/serial_ports.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+// A pseudo terminal: the master end and its slave device, both open while the object lives.
+class Pty {
+ public:
+  Pty() {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) slave_path_ = ::ptsname(master_);
+  }
+  ~Pty() {
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  const std::string& SlavePath() const { return slave_path_; }
+  // Opens the slave end exclusively, as a terminal program holds its port.
+  bool HoldExclusively() {
+    slave_ = ::open(slave_path_.c_str(), O_RDWR | O_NOCTTY);
+    return slave_ >= 0 && ::ioctl(slave_, TIOCEXCL) == 0;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string slave_path_;
+};
+
+TEST(SerialPorts, ComNumbersMapToTheThreeDeviceFamilies) {
+  const struct {
+    int com;
+    const char* device;
+  } cases[] = {{1, "ttyS0"},    {32, "ttyS31"},   {33, "ttyUSB0"}, {64, "ttyUSB31"},
+               {65, "ttyACM0"}, {96, "ttyACM31"}, {0, nullptr},    {97, nullptr}};
+  for (const auto& c : cases) {
+    const std::string expected = c.device ? std::string("/d/") + c.device : "";
+    EXPECT_EQ(platform::SerialDevicePath(c.com, "/d"), expected) << "COM" << c.com;
+  }
+}
+
+TEST(SerialPorts, ComPortNumberOfNames) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {{"COM12", 12}, {"com3", 3},  {"Com96", 96}, {"COM97", 0}, {"COM0", 0}, {"COM", 0},
+               {"COM-1", 0},  {"COM1x", 0}, {"USB", 0},    {"LPT1", 0},  {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(platform::ComPortNumber(c.name), c.number) << c.name;
+}
+
+TEST(SerialPorts, ListsDevicesThatExistEvenWhenHeld) {
+  TempDir dir;
+  Pty held;
+  Pty free;
+  ASSERT_FALSE(held.SlavePath().empty());
+  ASSERT_TRUE(held.HoldExclusively());
+  ASSERT_EQ(::symlink(held.SlavePath().c_str(), dir.File("ttyUSB2").c_str()), 0);
+  ASSERT_EQ(::symlink(free.SlavePath().c_str(), dir.File("ttyACM0").c_str()), 0);
+  // Neither a regular file nor a dangling link is a port.
+  dir.Write("ttyS3", "not a device");
+  ASSERT_EQ(::symlink(dir.File("gone").c_str(), dir.File("ttyS4").c_str()), 0);
+
+  EXPECT_EQ(platform::ListSerialPorts(dir.path()), (std::vector<std::string>{"COM35", "COM65"}));
+  EXPECT_NE(platform::ProbeSerialPort(35, dir.path()), platform::SerialPortState::Missing);
+  EXPECT_EQ(platform::ProbeSerialPort(65, dir.path()), platform::SerialPortState::Free);
+  EXPECT_EQ(platform::ProbeSerialPort(4, dir.path()), platform::SerialPortState::Missing);
+
+  ::setenv("SERIAL_DEVICE_DIR", dir.path().c_str(), 1);
+  EXPECT_EQ(platform::ListSerialPorts().size(), 2u);
+  ::unsetenv("SERIAL_DEVICE_DIR");
+  EXPECT_EQ(platform::SerialDeviceDirectory(), "/dev");
+}
+
+}  // namespace

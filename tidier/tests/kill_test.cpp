@@ -1,0 +1,46 @@
+// "Make Changes" killed at random moments, over and over: the master file is always the old or
+// the new list, and every backup is a whole copy of one of them.
+#include <gtest/gtest.h>
+
+#include "testsupport/kill_writer.h"
+#include "tidier_fixture.h"
+
+namespace tidiertest {
+namespace {
+
+std::string MasterWith(const std::string& list) {
+  return "; RP1210 master file\r\n\r\n[RP1210Support]\r\nAPIImplementations=" + list +
+         "\r\n\r\n[Notes]\r\nkept=yes\r\n";
+}
+
+TEST(KillTest, MasterAndBackupsAreNeverTorn) {
+  TidierFixture f;
+  f.AddVendor("RI121032", "RLX 6 Plus");
+  f.AddVendor("RA1210R", "RLX 7");
+  const std::string a = MasterWith("RI121032,RA1210R");
+  const std::string b = MasterWith("RA1210R,RI121032");
+  f.WriteMaster(a);
+
+  const auto round = [&](int n) {
+    tidier::TidierDialog& d = f.Open();
+    d.MoveVendorToFront(n % 2 == 0 ? "RA1210R" : "RI121032");
+    d.MakeChanges();
+  };
+  std::size_t backups = 0;
+  const auto check = [&] {
+    const std::string master = f.Master();
+    bool whole = master == a || master == b;
+    const auto names = f.Backups();
+    for (const auto& name : names) {
+      const std::string copy = testsupport::TempDir::Read(f.dir.File(name));
+      whole = whole && (copy == a || copy == b);
+    }
+    backups = names.size();
+    return whole;
+  };
+  EXPECT_EQ(testsupport::KillWriterRepeatedly(150, 2024, round, check), std::vector<int>{});
+  EXPECT_GT(backups, 0u);
+}
+
+}  // namespace
+}  // namespace tidiertest
