@@ -52,6 +52,13 @@ def trace(formatter, message, no_checksum=False, echo=False, secondary=False, te
     return bytes([flags]) + struct.pack(">H", text_size) + bytes([client, 0x80 | shorten if shorten else 0]) + bytes(message)
 
 
+def srecord(kind, address, data=b""):
+    """One S-record line, built as the flash tests build theirs."""
+    address_bytes = [2, 2, 3, 4, 2, 2, 3, 4, 3, 2][kind]
+    body = bytes([address_bytes + len(data) + 1]) + address.to_bytes(address_bytes, "big") + bytes(data)
+    return ("S%d" % kind + (body + bytes([~sum(body) & 0xFF])).hex().upper()).encode()
+
+
 def seeds():
     ini_files = {p.name: p.read_bytes() for p in sorted(FIELD.iterdir())}
     yield "ini_reader", ini_files
@@ -160,6 +167,14 @@ def seeds():
         "small": b"[vehicle]\nengine_speed = 900 100 30\r\n[j1939 0x11]\nvin=ABC\nbroadcast = 61444@20 65262\n"
                  b"active = spn=100 fmi=1 count=4 lamps=amber,stop flash=amber:fast\n"
                  b"[J1587 128]\nactive = sid=151 fmi=14\ninactive = pid=45 fmi=3 count=9 code=expansion\n",
+    }
+    header, data1, data2 = srecord(0, 0, b"fw"), srecord(1, 0x10, bytes(range(0xA0, 0xA4))), srecord(1, 0x14, b"\xb0\xb1")
+    yield "srecord", {
+        "good": b"\n".join([header, srecord(1, 4, b"\x01\x02"), data1, srecord(5, 2), srecord(9, 0x10)]) + b"\n",
+        "s2-s3-s6-crlf": b"\r\n".join([srecord(2, 0x012345, bytes(3)), data2, srecord(3, 0x00ABCDEF, b"\x07"),
+                                       srecord(6, 3), srecord(7, 0)]),
+        "overlap": b"\n".join([data1, srecord(1, 0x12, bytes(4)), srecord(9, 0)]),
+        "beyond-small-memory": b"\n".join([srecord(3, 0x0000FFFE, bytes(4)), srecord(8, 0)]) + b"\n",
     }
     yield "device_params", {
         "truck": b"truck=truck.scn;speed=10\nJ1939:Baud=500",
