@@ -74,8 +74,9 @@ def seeds():
                        + field("RA1210R.INI") + SEPARATOR + field("AcmeLink.ini") + SEPARATOR + field("ODDFILE.ini"),
         "path-in-name": master("V1,../V2,V1") + SEPARATOR + complete_vendor("Only", "1,1,2,,x", "2,1"),
     }
-    yield "text_ops", {
-        "implementations": b" RI121032, ra1210r,,MISSING1 ,VirtDrv, _skipped, AcmeLink, OddFile,",
+    yield "ini_values", {
+        "implementations": b"AcmeLink\n RI121032, ra1210r,,MISSING1 ,VirtDrv, _skipped, ACMELINK, OddFile,",
+        "protocol-params": b"J1939:Baud=500, FAST_TRANSPORT ,,X",
         "devices": b",1, 2,,3 ,x\t4,,",
         "numbers": b"  -2147483649",
         "path": b"c:\\windows/sub\\ri121032.ini.bak",

@@ -1,7 +1,10 @@
-// The text operations the configuration applies to INI values (id lists, implementation names,
-// numbers). Each buffer form must give what its string form gives for the buffer's text (cut at
-// its NUL or at size-1) without writing past the buffer; the cleaned lists must be clean, the
-// tokens whole, and DecimalValue must read as atoi would, saturated instead of overflowing.
+// The operations the programs apply to INI values: the support library's text operations (id
+// lists, implementation names, numbers, paths), the repair tool's reordering of
+// APIImplementations, and the options tool's reading of ProtocolParams. Each buffer form must give
+// what its string form gives for the buffer's text (cut at its NUL or at size-1) without writing
+// past the buffer; the cleaned lists must be clean, the tokens whole, DecimalValue must read as
+// atoi would, saturated instead of overflowing; the reordered list must hold the same entries with
+// the chosen one first; and the fast transport switch must turn on and off exactly.
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,9 +16,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "options/fast_transport.h"
 #include "rp1210/text_ops.h"
+#include "tidier/implementations.h"
 
 namespace {
 
@@ -49,6 +55,42 @@ void ExpectCleanList(const std::string& list, bool leadingCommaAllowed) {
   FUZZ_EXPECT(list.find(",,") == std::string::npos);
   FUZZ_EXPECT(list.empty() || list.back() != ',');
   if (!leadingCommaAllowed) FUZZ_EXPECT(list.empty() || list.front() != ',');
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The list with `name` in front: the cleaned list's entries, the first one that is `name` taken
+// out, the others in their order and spelling.
+void CheckMoveToFront(const std::string& list, std::string_view name) {
+  std::string cleaned = list;
+  rp1210::CleanList(cleaned, rp1210::CleanListForm::Profile);
+  std::vector<std::string_view> expected;
+  bool taken = false;
+  for (std::string_view token : rp1210::ListTokens(cleaned)) {
+    if (!taken && SameName(token, name)) {
+      taken = true;
+    } else {
+      expected.push_back(token);
+    }
+  }
+  const std::string moved = tidier::MoveToFront(list, name);
+  FUZZ_EXPECT(moved.compare(0, name.size(), name) == 0);
+  const std::vector<std::string_view> rest = rp1210::ListTokens(std::string_view(moved).substr(name.size()));
+  FUZZ_EXPECT(rest == expected);
+}
+
+void CheckFastTransport(const std::string& params) {
+  const std::string on = options::WithFastTransport(params);
+  const std::string off = options::WithoutFastTransport(params);
+  FUZZ_EXPECT(options::FastTransportIsOn(on));
+  FUZZ_EXPECT(!options::FastTransportIsOn(off));
+  if (!options::FastTransportIsOn(params)) FUZZ_EXPECT(off == params);
+  if (params.find_first_not_of(" \t") != std::string::npos)
+    FUZZ_EXPECT(options::WithoutFastTransport(on) == off);
 }
 
 int AtoiSaturated(std::string_view text) {
@@ -104,6 +146,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string withoutCommas = text;
   std::erase(withoutCommas, ',');
   FUZZ_EXPECT(joined == withoutCommas);
+
+  // The repair tool moves a plain name (no comma, blank or NUL: a vendor's NAME) to the front.
+  const std::size_t cut = text.find('\n');
+  if (cut != std::string::npos) {
+    std::string name = text.substr(0, cut);
+    if (name.find_first_of(std::string_view(", \t\r\n\v\f\0", 8)) == std::string::npos && !name.empty())
+      CheckMoveToFront(text.substr(cut + 1), name);
+  }
+  CheckFastTransport(text);
 
   const std::string upper = UpperCaseFileName(input);
   FUZZ_EXPECT(upper.size() == input.size());
