@@ -3,60 +3,30 @@
 // them for a few seconds. Reported per rate: messages produced, read and lost (the driver's
 // statistics count what did not fit its receive queue), and the rate actually read.
 //
-// The one-message-per-pass variant (read batch 1) is the loop that reads one message per bus
-// per millisecond pass; it cannot keep up beyond about 1,000 messages a second.
+// The read thread pauses 1 ms only when a pass found the buses drained, so the rate it keeps up
+// with is set by the work per message, not by the pause. kvdiag_flood_bench measures the same
+// through the console front end, with the recording checked message by message.
 #include <benchmark/benchmark.h>
 
 // Built without the virtual adapter, this executable has no benchmarks.
 #ifdef KV_VIRTUAL_ADAPTER
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 
 #include "bench_sinks.h"
 #include "diag/session.h"
+#include "flood_directory.h"
 #include "platform/platform.h"
 #include "virtual_adapter/virtual_adapter.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A throw-away RP1210 directory with the virtual adapter as RI121032 and one load generator.
-class FloodDirectory {
- public:
-  explicit FloodDirectory(long rate) {
-    path_ = fs::temp_directory_path() / ("kv-flood-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path_ / "so");
-    fs::copy_file(KV_VIRTUAL_ADAPTER, path_ / "so" / "ri121032.so");
-    std::ofstream(path_ / "rp121032.ini") << "[RP1210Support]\r\nAPIImplementations=RI121032\r\n";
-    std::ofstream(path_ / "RI121032.INI")
-        << "[VendorInformation]\r\nName=Load "
-           "generator\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=100,101\r\n"
-        << "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, "
-           "USB\r\nDeviceName=Load\r\n"
-        << "DeviceParams=flood=" << rate << "\r\n"
-        << "[ProtocolInformation100]\r\nProtocolString=J1939\r\nDevices=153\r\n"
-        << "[ProtocolInformation101]\r\nProtocolString=J1708\r\nDevices=153\r\n";
-  }
-  ~FloodDirectory() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string path() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
 void RunFlood(benchmark::State& state, std::size_t readBatch, bool record) {
   const long rate = static_cast<long>(state.range(0));
   const auto seconds = std::chrono::seconds(3);
-  FloodDirectory dir(rate);
+  bench::FloodDirectory dir(rate);
   bench::ModelSinks sinks;
   diag::SessionOptions options;
   options.rp1210Directory = dir.path();
@@ -75,7 +45,7 @@ void RunFlood(benchmark::State& state, std::size_t readBatch, bool record) {
 
   VirtualAdapterStatistics stats{};
   for (auto _ : state) {
-    if (session.Connect("RI121032 - RLX 6 Plus", "153, Load generator, USB") !=
+    if (session.Connect(bench::kFloodVendorEntry, bench::kFloodDeviceEntry) !=
         diag::DiagnosticSession::ConnectResult::Connected) {
       state.SkipWithError("connect failed");
       return;
@@ -102,9 +72,6 @@ void BM_SessionFlood(benchmark::State& state) {
 void BM_SessionFloodRecorded(benchmark::State& state) {
   RunFlood(state, diag::kDefaultReadBatch, true);
 }
-void BM_SessionFloodOnePerPass(benchmark::State& state) {
-  RunFlood(state, 1, false);
-}
 
 BENCHMARK(BM_SessionFlood)
     ->Arg(1000)
@@ -120,12 +87,8 @@ BENCHMARK(BM_SessionFlood)
 BENCHMARK(BM_SessionFloodRecorded)
     ->Arg(50000)
     ->Arg(100000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_SessionFloodOnePerPass)
-    ->Arg(500)
-    ->Arg(2000)
+    ->Arg(150000)
+    ->Arg(200000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

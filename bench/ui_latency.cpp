@@ -14,7 +14,8 @@
 // part of the latency the program is answerable for.
 //
 // Usage: kvdiag_ui_latency [--rate MESSAGES_PER_SECOND] [--seconds S] [--switch-tabs 0|1]
-//        (defaults 10000, 20 and 1)
+//        (defaults 10000, 20 and 1; rates 1 to 1000000, 1 to 3600 seconds; anything else is a
+//        usage error, status 2)
 // Runs under any Qt platform: offscreen, or a real or virtual X display (xvfb-run).
 #include <QApplication>
 #include <QDir>
@@ -29,16 +30,19 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "diag/session.h"
 #include "diagui/main_window.h"
 #include "diagui/window_models.h"
+#include "flood_check.h"
 #include "main_window_widget.h"
 #include "page_tabs.h"
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
+#include "rp1210/text_ops.h"
 #include "ui/qt/qt_prompts.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -81,43 +85,6 @@ bool WriteRp1210Dir(const QString& dir, unsigned rate) {
   }
   WriteText(QDir(dir).filePath(QStringLiteral("RI121032.INI")), ini);
   return true;
-}
-
-struct FileCount {
-  std::uint64_t traces = 0;   // "Rx J1939" headers
-  std::uint64_t gaps = 0;     // sequence numbers skipped
-  std::uint64_t repeats = 0;  // sequence numbers seen out of order or twice
-  std::uint64_t first = 0;    // the first sequence number recorded
-  std::uint64_t next = 0;     // the sequence number expected next
-};
-
-// Counts the traces and follows the generator's sequence numbers (first four data bytes, least
-// significant first) through the file.
-FileCount CountRecording(const QString& path) {
-  FileCount count;
-  std::ifstream in(path.toStdString());
-  std::string line;
-  bool expectData = false;
-  while (std::getline(in, line)) {
-    if (line.rfind("Rx J1939", 0) == 0) {
-      ++count.traces;
-      expectData = true;
-      continue;
-    }
-    const std::size_t data = line.find("DATA-HEX");
-    if (!expectData || data == std::string::npos) continue;
-    expectData = false;
-    unsigned bytes[4] = {};
-    if (std::sscanf(line.c_str() + data, "DATA-HEX[%2x][%2x][%2x][%2x]", &bytes[0], &bytes[1], &bytes[2],
-                    &bytes[3]) != 4)
-      continue;
-    const std::uint64_t seq = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (std::uint64_t{bytes[3]} << 24);
-    if (count.traces == 1) count.first = count.next = seq;
-    if (seq > count.next) count.gaps += seq - count.next;
-    if (seq < count.next) ++count.repeats;
-    count.next = std::max(count.next, seq + 1);
-  }
-  return count;
 }
 
 // CPU time of the calling thread: how long the window thread itself worked, apart from the time
@@ -220,11 +187,21 @@ int main(int argc, char** argv) {
   unsigned rate = 10000;
   int seconds = 20;
   bool switchTabs = true;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--rate") rate = static_cast<unsigned>(std::strtoul(argv[i + 1], nullptr, 10));
-    if (option == "--seconds") seconds = std::atoi(argv[i + 1]);
-    if (option == "--switch-tabs") switchTabs = std::atoi(argv[i + 1]) != 0;
+    const char* text = i + 1 < argc ? argv[i + 1] : "";
+    std::optional<long long> value;
+    if (option == "--rate" && (value = rp1210::ParseWholeNumber(text, 1, 1'000'000))) {
+      rate = static_cast<unsigned>(*value);
+    } else if (option == "--seconds" && (value = rp1210::ParseWholeNumber(text, 1, 3600))) {
+      seconds = static_cast<int>(*value);
+    } else if (option == "--switch-tabs" && (value = rp1210::ParseWholeNumber(text, 0, 1))) {
+      switchTabs = *value != 0;
+    } else {
+      std::fprintf(stderr, "usage: %s [--rate 1..1000000] [--seconds 1..3600] [--switch-tabs 0|1]\n",
+                   argv[0]);
+      return 2;
+    }
   }
   QTemporaryDir dir;
   if (!dir.isValid() || !WriteRp1210Dir(dir.path(), rate)) {
@@ -286,7 +263,7 @@ int main(int argc, char** argv) {
   }
   page.ConnectClicked();    // Disconnect
   page.RecordingClicked();  // Off: the file is complete
-  const FileCount file = CountRecording(recording);
+  const bench::FileCount file = bench::CountRecording(recording.toStdString());
 
   std::printf("driver: produced %llu, queued %llu, read %llu, dropped %llu\n", stats.produced, stats.queued,
               stats.read, stats.dropped);
@@ -294,8 +271,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(file.traces), static_cast<unsigned long long>(file.first),
               static_cast<unsigned long long>(file.next == 0 ? 0 : file.next - 1),
               static_cast<unsigned long long>(file.gaps), static_cast<unsigned long long>(file.repeats));
-  const bool complete = stats.dropped == 0 && file.gaps == 0 && file.repeats == 0 &&
-                        file.traces == file.next - file.first && file.traces >= stats.read;
+  const bool complete = stats.dropped == 0 && file.Unbroken() && file.traces >= stats.read;
   std::printf("%s\n", complete ? "every message was recorded" : "MESSAGES WERE LOST");
   view.accept();
   return complete ? 0 : 1;

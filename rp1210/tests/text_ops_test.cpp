@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,21 @@ TEST(DecimalValue, ReadsLikeAtoiWithoutOverflow) {
         Case{"99999999999999999999", 2147483647}, Case{"-99999999999999999999", -2147483647 - 1}}) {
     EXPECT_EQ(rp1210::DecimalValue(c.text), c.value) << c.text;
   }
+}
+
+TEST(ParseWholeNumber, TheWholeTextWithinItsBoundsOrNothing) {
+  struct Case {
+    const char* text;
+    std::optional<long long> value;
+  };
+  for (const Case& c :
+       {Case{"0", 0}, Case{"10", 10}, Case{"-10", -10}, Case{"11", std::nullopt}, Case{"-11", std::nullopt},
+        Case{"", std::nullopt}, Case{"+5", std::nullopt}, Case{" 5", std::nullopt}, Case{"5 ", std::nullopt},
+        Case{"5s", std::nullopt}, Case{"0x5", std::nullopt}, Case{"-", std::nullopt},
+        Case{"9223372036854775807", std::nullopt}, Case{"99999999999999999999", std::nullopt}}) {
+    EXPECT_EQ(rp1210::ParseWholeNumber(c.text, -10, 10), c.value) << c.text;
+  }
+  EXPECT_EQ(rp1210::ParseWholeNumber("9223372036854775807", 0, LLONG_MAX), LLONG_MAX);
 }
 
 TEST(PathNames, UpperCaseTheFileNameOnlyAndDeriveTheShortName) {

@@ -5,12 +5,25 @@
 #include "driver.h"
 #include "error_texts.h"
 #include "platform/platform.h"
+#include "platform/version_info.h"
 #include "rp1210/rp1210_abi.h"
 #include "virtual_adapter/virtual_adapter.h"
 
 #define VADAPTER_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+// The version strings a link check shows for the driver file (read from the file, not the
+// loaded library).
+PLATFORM_VERSION_NOTE(kVersionNote,
+                      "Translation=040904b0\0"
+                      "CompanyName=Tarnwell Group\0"
+                      "FileDescription=Virtual RP1210 adapter (simulated truck, no hardware)\0"
+                      "FileVersion=1.0.0.0\0"
+                      "LegalCopyright=Copyright (C) Tarnwell Group\0"
+                      "OriginalFilename=virtual_adapter.so\0"
+                      "ProductName=Tarnwell Group Virtual Adapter\0"
+                      "ProductVersion=1.0\0");
 
 // Any object of this library tells the loader which file the library came from.
 const char kAnchor = 0;

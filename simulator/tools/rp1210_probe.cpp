@@ -4,15 +4,18 @@
 // what the bus says.
 //
 //   rp1210-probe DIR [IMPLEMENTATION [DEVICE [SECONDS]]]     (defaults: first entry, 150, 3)
+//   DEVICE is 0 to 32767, SECONDS 0 to 86400; anything else is a usage error (status 2).
 #include <dlfcn.h>
 
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -127,6 +130,16 @@ void PrintPid194(unsigned mid, const unsigned char* d, std::size_t n) {
   std::printf("%s\n", n == 0 ? " no codes" : "");
 }
 
+// A whole number from `min` to `max` that is the whole argument, else nothing: a typing error
+// must not become some other device or a run of another length.
+std::optional<long> Bounded(const char* text, long min, long max) {
+  long value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [stop, error] = std::from_chars(text, end, value);
+  if (*text == '\0' || error != std::errc() || stop != end || value < min || value > max) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -134,6 +147,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIR [IMPLEMENTATION [DEVICE [SECONDS]]]\n", argv[0]);
     return 2;
   }
+  const std::optional<long> deviceArg = argc > 3 ? Bounded(argv[3], 0, 32767) : 150;
+  const std::optional<long> secondsArg = argc > 4 ? Bounded(argv[4], 0, 86400) : 3;
+  if (!deviceArg || !secondsArg) {
+    std::fprintf(stderr,
+                 "%s: DEVICE is a device id from 0 to 32767, SECONDS a whole number from 0 to 86400\n",
+                 argv[0]);
+    return 2;
+  }
+  const auto device = static_cast<short>(*deviceArg);
+  const auto seconds = static_cast<int>(*secondsArg);
   const std::string dir = argv[1];
   std::string impl = argc > 2 ? argv[2] : "";
   if (impl.empty()) {
@@ -144,8 +167,6 @@ int main(int argc, char** argv) {
     }
     impl = names.front();
   }
-  const short device = static_cast<short>(argc > 3 ? std::atoi(argv[3]) : 150);
-  const int seconds = argc > 4 ? std::atoi(argv[4]) : 3;
 
   const std::string path = dir + "/so/" + Lower(impl) + ".so";
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -89,4 +89,30 @@ TEST(AppendWindowLine, AddsLineEndWithoutLimit) {
   EXPECT_EQ(display.Size(), 0u);
 }
 
+// A reader that keeps up gets only what was added; anything else hands it the whole text.
+TEST(ChangeSince, AppendedTailOrWholeTextAfterAReplaceOrAReset) {
+  TextDisplayModel display(10);
+  auto change = display.ChangeSince(0, 0);
+  EXPECT_TRUE(change.replaced);
+  display.AppendLine("abc");
+  change = display.ChangeSince(change.generation, change.size);
+  EXPECT_FALSE(change.replaced);
+  EXPECT_EQ(change.text, "abc\r\n");
+  display.AppendLine("defgh");
+  change = display.ChangeSince(change.generation, change.size);
+  EXPECT_FALSE(change.replaced);
+  EXPECT_EQ(change.text, "defgh\r\n");
+  display.AppendLine("x");  // past the reset limit: the display starts over
+  const auto afterReset = display.ChangeSince(change.generation, change.size);
+  EXPECT_TRUE(afterReset.replaced);
+  EXPECT_EQ(afterReset.text, "x\r\n");
+  display.SetText("new");
+  change = display.ChangeSince(afterReset.generation, afterReset.size);
+  EXPECT_TRUE(change.replaced);
+  EXPECT_EQ(change.text, "new");
+  change = display.ChangeSince(change.generation, change.size);
+  EXPECT_FALSE(change.replaced);
+  EXPECT_EQ(change.text, "");
+}
+
 }  // namespace

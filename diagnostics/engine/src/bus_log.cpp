@@ -96,40 +96,34 @@ std::string BusLogFormat::J1708Line(std::span<const std::uint8_t> message) {
   return out;
 }
 
-BusLog::~BusLog() = default;
+BusLog::BusLog(DisplaySink& status) : file_(status, "Replay log", "The replay log is off.") {}
 
 bool BusLog::SwitchOn(const std::string& path) {
-  std::lock_guard lock(mutex_);
-  file_.reset(std::fopen(path.c_str(), "a"));
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
-  format_.emplace(now.count());
-  return file_ != nullptr;
+  return file_.Open(path, [this] {
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    format_.emplace(now.count());
+  });
 }
 
 void BusLog::SwitchOff() {
-  std::lock_guard lock(mutex_);
-  file_.reset();
-  format_.reset();
-}
-
-bool BusLog::IsOn() const {
-  std::lock_guard lock(mutex_);
-  return file_ != nullptr;
+  file_.Close([this] { format_.reset(); });
 }
 
 void BusLog::WriteJ1939(std::span<const std::uint8_t> message) {
-  std::lock_guard lock(mutex_);
-  if (file_ == nullptr) return;
-  const std::string lines = format_->J1939Lines(message);
-  std::fwrite(lines.data(), 1, lines.size(), file_.get());
+  file_.WithFile([&](std::FILE* file) {
+    if (file == nullptr || !format_) return;
+    const std::string lines = format_->J1939Lines(message);
+    std::fwrite(lines.data(), 1, lines.size(), file);
+  });
 }
 
 void BusLog::WriteJ1708(std::span<const std::uint8_t> message) {
-  std::lock_guard lock(mutex_);
-  if (file_ == nullptr) return;
-  const std::string line = format_->J1708Line(message);
-  std::fwrite(line.data(), 1, line.size(), file_.get());
+  file_.WithFile([&](std::FILE* file) {
+    if (file == nullptr || !format_) return;
+    const std::string line = format_->J1708Line(message);
+    std::fwrite(line.data(), 1, line.size(), file);
+  });
 }
 
 std::string BusLogPathFor(const std::string& recordingPath) {

@@ -9,6 +9,12 @@ std::int64_t SystemClock::NowSeconds() {
       .count();
 }
 
+std::int64_t SystemClock::NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 void SystemClock::Sleep(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }

@@ -16,7 +16,10 @@ EngineContext::EngineContext(DisplaySink& displaySink, GridSink& gridSink, Clock
       clock(workerClock),
       api(boundApi),
       settings(engineSettings),
-      recording(std::move(recordingPath)) {}
+      recording(std::move(recordingPath), displaySink),
+      busLog(displaySink),
+      j1939Reads("J1939", displaySink, boundApi),
+      j1587Reads("J1708", displaySink, boundApi) {}
 
 std::FILE* EngineContext::TraceStream() const {
   return settings.console != nullptr ? settings.console : rp1210::DiscardStream();

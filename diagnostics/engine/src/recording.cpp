@@ -4,40 +4,17 @@
 
 namespace diag {
 
-Recording::Recording(std::string path) : path_(std::move(path)) {}
-
-Recording::~Recording() = default;
+Recording::Recording(std::string path, DisplaySink& status)
+    : path_(std::move(path)), file_(status, "Recording file", "Recording is off.") {}
 
 void Recording::SetPath(std::string path) {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pathMutex_);
   path_ = std::move(path);
 }
 
 std::string Recording::Path() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(pathMutex_);
   return path_;
-}
-
-void Recording::SwitchOn() {
-  std::lock_guard lock(mutex_);
-  on_ = true;
-  file_.reset(std::fopen(path_.c_str(), "a"));
-}
-
-void Recording::SwitchOff() {
-  std::lock_guard lock(mutex_);
-  on_ = false;
-  file_.reset();
-}
-
-bool Recording::IsOn() const {
-  std::lock_guard lock(mutex_);
-  return on_;
-}
-
-bool Recording::HasFile() const {
-  std::lock_guard lock(mutex_);
-  return file_ != nullptr;
 }
 
 }  // namespace diag

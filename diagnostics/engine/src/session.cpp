@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "diag/bus_guard.h"
@@ -16,6 +18,7 @@
 #include "rp1210/config.h"
 #include "rp1210/sends.h"
 #include "rp1210/text_ops.h"
+#include "virtual_adapter/virtual_adapter.h"
 
 namespace diag {
 namespace {
@@ -90,6 +93,19 @@ EngineSettings MakeSettings(const SessionOptions& options) {
   settings.lockWait = options.lockWait;
   settings.readBatch = options.readBatch;
   return settings;
+}
+
+// The driver's count of lost messages, from the statistics call some drivers have beside the
+// RP1210 functions (the virtual adapter's); others give no count.
+LostCountFunction LostCount(const rp1210::Rp1210Api& api, int client) {
+  const auto statistics =
+      reinterpret_cast<fxVirtualAdapter_GetStatistics>(api.library.Symbol("VirtualAdapter_GetStatistics"));
+  if (statistics == nullptr) return {};
+  return [statistics, client]() -> std::optional<std::uint64_t> {
+    VirtualAdapterStatistics stats{};
+    if (statistics(static_cast<short>(client), &stats) != 0) return std::nullopt;
+    return stats.dropped + stats.tooLong;
+  };
 }
 
 }  // namespace
@@ -222,6 +238,7 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
   }
   ClaimToolAddress();
 
+  ResetReadMonitors();
   connected_ = true;
   context_->stop = false;
   workers_ = std::make_unique<DiagnosticWorkers>(*context_);
@@ -238,6 +255,11 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
   Status(startFailure_);
   StopWorkers(false);
   return ConnectResult::ThreadStartFailed;
+}
+
+void DiagnosticSession::ResetReadMonitors() {
+  context_->j1587Reads.Reset(LostCount(config_->api, context_->j1587Client));
+  context_->j1939Reads.Reset(LostCount(config_->api, context_->j1939Client));
 }
 
 void DiagnosticSession::ClaimToolAddress() {
@@ -371,24 +393,21 @@ void DiagnosticSession::ClearJ1587Faults() {
   });
 }
 
-void DiagnosticSession::SetRecording(bool on) {
-  if (on) {
-    context_->recording.SwitchOn();
-  } else {
-    context_->recording.SwitchOff();
-  }
+bool DiagnosticSession::SetRecording(bool on) {
+  if (on) return context_->recording.SwitchOn();
+  context_->recording.SwitchOff();
+  return false;
 }
 
 bool DiagnosticSession::SetBusLog(bool on, const std::string& path) {
-  if (!on) {
-    context_->busLog.SwitchOff();
-    return true;
-  }
-  if (context_->busLog.SwitchOn(path)) return true;
-  detail::AppendFormatted(display_, Display::Status, "The replay log %s cannot be opened for writing.",
-                          path.c_str());
+  if (on) return context_->busLog.SwitchOn(path);
   context_->busLog.SwitchOff();
-  return false;
+  return true;
+}
+
+void DiagnosticSession::SetRecordingFailureListener(std::function<void()> listener) {
+  context_->recording.SetFailureListener(listener);
+  context_->busLog.SetFailureListener(std::move(listener));
 }
 
 LampFlags DiagnosticSession::CurrentLampFlags() {

@@ -87,11 +87,14 @@ void DiagnosticWorkers::Finished() {
 
 void DiagnosticWorkers::RequestReadBody() {
   BeginRequestRead();
+  bool busy = false;
   while (!context_.stop) {
-    context_.clock.Sleep(kReadPause);
+    // A pass that left messages waiting is followed at once; the pause is for an idle bus.
+    if (!busy) context_.clock.Sleep(kReadPause);
     if (context_.stop) break;
-    RequestReadPass();
+    busy = RequestReadPass();
   }
+  EndRequestRead();
   Finished();
 }
 
@@ -111,25 +114,51 @@ void DiagnosticWorkers::BeginRequestRead() {
   lastCycle_ = context_.clock.NowSeconds();
 }
 
-void DiagnosticWorkers::RequestReadPass() {
+bool DiagnosticWorkers::RequestReadPass() {
   const std::int64_t now = context_.clock.NowSeconds();
   if (now > lastCycle_ + 5) {
     lastCycle_ = now;
     RequestCycle();
   }
-  ReadJ1587();
-  ReadJ1939();
+  const bool j1587Busy = ReadJ1587();
+  const bool j1939Busy = ReadJ1939();
+  const std::int64_t nowMs = context_.clock.NowMilliseconds();
+  if (context_.j1587Client != kNoClient) context_.j1587Reads.Poll(nowMs);
+  if (context_.j1939Client != kNoClient) context_.j1939Reads.Poll(nowMs);
+  context_.recording.FlushIfDue(nowMs);
+  context_.busLog.FlushIfDue(nowMs);
+  return j1587Busy || j1939Busy;
+}
+
+void DiagnosticWorkers::EndRequestRead() {
+  const std::int64_t nowMs = context_.clock.NowMilliseconds();
+  if (context_.j1587Client != kNoClient) context_.j1587Reads.Finish(nowMs);
+  if (context_.j1939Client != kNoClient) context_.j1939Reads.Finish(nowMs);
+  context_.recording.Flush();
+  context_.busLog.Flush();
 }
 
 template <typename Trace, typename Process>
-void DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, Trace&& trace, Process&& process) {
-  if (client == kNoClient) return;
+bool DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, ReadMonitor& monitor, Trace&& trace,
+                              Process&& process) {
+  if (client == kNoClient) return false;
   std::FILE* console = context_.TraceStream();
+  std::size_t messages = 0;
   for (std::size_t n = 0; n < context_.settings.readBatch; ++n) {
     const short length =
         context_.api.RP1210_ReadMessage(static_cast<short>(client), reinterpret_cast<char*>(buffer_.data()),
                                         static_cast<short>(buffer_.size()), 0);
-    if (length <= 0) break;
+    if (length == 0) return false;
+    if (length < 0) {
+      const int code = -length;
+      monitor.OnError(code, context_.clock.NowMilliseconds());
+      // A loss notice is a one-off: the messages behind it are waiting. Any other error may
+      // repeat at every read, so it ends the batch until the next pass.
+      if (ReadMonitor::IsLossCode(code)) continue;
+      return false;
+    }
+    monitor.CountRead();
+    ++messages;
     // A driver that claims more than the buffer holds is not believed past the buffer's end.
     const std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(length), buffer_.size());
     const std::span<const std::uint8_t> message(buffer_.data(), size);
@@ -139,12 +168,14 @@ void DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, Trace&
     context_.display.AppendLine(display, trace_.data());
     WithBusLock(context_, lock, "message processing", [&] { process(message); });
   }
+  // A driver that answers every read with a loss notice does not keep the thread from pausing.
+  return messages > 0;
 }
 
-void DiagnosticWorkers::ReadJ1587() {
+bool DiagnosticWorkers::ReadJ1587() {
   const EngineOutputs out = context_.Outputs();
-  Drain(
-      context_.j1587Client, Display::J1587Messages, context_.j1587Lock,
+  return Drain(
+      context_.j1587Client, Display::J1587Messages, context_.j1587Lock, context_.j1587Reads,
       [&](int client, std::FILE* console, std::FILE* file, std::span<const std::uint8_t> message) {
         rp1210::TraceJ1708Rx(client, console, file, message.data(), static_cast<int>(message.size()), true,
                              false, trace_.data(), trace_.size());
@@ -152,10 +183,10 @@ void DiagnosticWorkers::ReadJ1587() {
       [&](std::span<const std::uint8_t> message) { SplitJ1587(*context_.store, out, message); });
 }
 
-void DiagnosticWorkers::ReadJ1939() {
+bool DiagnosticWorkers::ReadJ1939() {
   const EngineOutputs out = context_.Outputs();
-  Drain(
-      context_.j1939Client, Display::J1939Messages, context_.j1939Lock,
+  return Drain(
+      context_.j1939Client, Display::J1939Messages, context_.j1939Lock, context_.j1939Reads,
       [&](int client, std::FILE* console, std::FILE* file, std::span<const std::uint8_t> message) {
         rp1210::TraceJ1939Rx(client, console, file, message.data(), static_cast<int>(message.size()), false,
                              trace_.data(), trace_.size());

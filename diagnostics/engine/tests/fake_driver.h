@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,12 @@ class FakeDriver {
   void Queue(short client, std::vector<std::uint8_t> message) {
     std::lock_guard lock(mutex_);
     inbox_[client].push_back(std::move(message));
+  }
+  // The read at this place in the queue returns -code (an RP1210 error code).
+  void QueueError(short client, short code) {
+    std::lock_guard lock(mutex_);
+    inbox_[client].push_back({});
+    errors_[client][inbox_[client].size() - 1 + popped_[client]] = code;
   }
   std::size_t Waiting(short client) const {
     std::lock_guard lock(mutex_);
@@ -64,6 +71,11 @@ class FakeDriver {
     if (client < 0 || client > 1 || d.inbox_[client].empty()) return 0;
     std::vector<std::uint8_t> message = std::move(d.inbox_[client].front());
     d.inbox_[client].pop_front();
+    if (auto error = d.errors_[client].find(d.popped_[client]++); error != d.errors_[client].end()) {
+      const short code = error->second;
+      d.errors_[client].erase(error);
+      return static_cast<short>(-code);
+    }
     const std::size_t n = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size));
     std::memcpy(buffer, message.data(), n);
     if (d.claimedLength_[client] != 0) {
@@ -91,6 +103,8 @@ class FakeDriver {
   std::deque<std::vector<std::uint8_t>> inbox_[2];
   std::vector<std::vector<std::uint8_t>> sent_[2];
   short claimedLength_[2] = {0, 0};
+  std::map<std::size_t, short> errors_[2];  // by position in the order of reads
+  std::size_t popped_[2] = {0, 0};
   std::atomic<int> reads_{0};
 };
 
@@ -98,6 +112,7 @@ class FakeDriver {
 class ManualClock final : public Clock {
  public:
   std::int64_t NowSeconds() override { return milliseconds_ / 1000; }
+  std::int64_t NowMilliseconds() override { return milliseconds_; }
   void Sleep(std::chrono::milliseconds duration) override { milliseconds_ += duration.count(); }
   std::int64_t Milliseconds() const { return milliseconds_; }
 

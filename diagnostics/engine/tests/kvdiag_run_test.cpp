@@ -2,19 +2,59 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine_test_support.h"
 #include "kvdiag_run.h"
+#include "platform/platform.h"
 #include "sim_directory.h"
 #include "testsupport/temp_dir.h"
 
 namespace kvdiag {
 namespace {
+
+// The load generator's time jumps by each of kvdiag's waits (100 ms: 100,000 messages, more than
+// the adapter's receive queue holds), while the reader's pauses move nothing: the reader cannot
+// keep up and the adapter loses messages.
+class JumpingClock final : public diag::Clock {
+ public:
+  JumpingClock(const std::string& rp1210Dir, short device) : device_(device) {
+    library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"));
+    advance_ =
+        reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
+  }
+  std::int64_t NowSeconds() override { return milliseconds_ / 1000; }
+  std::int64_t NowMilliseconds() override { return milliseconds_; }
+  void Sleep(std::chrono::milliseconds duration) override {
+    if (duration.count() < 100) {
+      std::this_thread::yield();
+      return;
+    }
+    milliseconds_ += duration.count();
+    if (advance_ != nullptr) advance_(device_, static_cast<unsigned>(duration.count()));
+  }
+  bool Ready() const { return advance_ != nullptr; }
+
+ private:
+  const short device_;
+  platform::DynamicLibrary library_;
+  fxVirtualAdapter_AdvanceClock advance_ = nullptr;
+  std::atomic<std::int64_t> milliseconds_{0};
+};
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
 
 // Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
 // run of 15 seconds takes as long as the work in it.
@@ -24,7 +64,8 @@ class KvdiagRun : public ::testing::Test {
       : sim_({{150, "truck=demo-truck.scn;clock=manual"},
               {151, "silent=1"},
               {152, "replay=j1939-vin-sample.candump.log;clock=manual"},
-              {153, "replay=drive.log;clock=manual"}}) {
+              {153, "replay=drive.log;clock=manual"},
+              {154, "flood=1000000;clock=manual"}}) {
     std::filesystem::copy_file(KV_REPLAY_CAPTURE, sim_.File("j1939-vin-sample.candump.log"));
   }
 
@@ -35,6 +76,9 @@ class KvdiagRun : public ::testing::Test {
   };
   Result Run(Options options, short device) {
     diag::testing::DeviceClock clock(sim_.path(), device);
+    return Run(std::move(options), clock);
+  }
+  Result Run(Options options, diag::Clock& clock) {
     diag::testing::ConsoleCapture out;
     diag::testing::ConsoleCapture err;
     std::atomic<bool> interrupted{false};
@@ -76,6 +120,60 @@ TEST_F(KvdiagRun, TruckFaultsIdentificationAndValues) {
   }
   const std::string recorded = testsupport::TempDir::Read(options.record);
   EXPECT_EQ(recorded.rfind("Rx J", 0), 0u);
+  EXPECT_NE(result.err.find(" messages read, none lost.\nkvdiag: J1708: "), std::string::npos) << result.err;
+  EXPECT_EQ(result.err.find("lost:"), std::string::npos);
+}
+
+TEST_F(KvdiagRun, LostMessagesAreReportedAndTheStatusIsFive) {
+  JumpingClock clock(sim_.path(), 154);
+  ASSERT_TRUE(clock.Ready());
+  Options options;
+  options.seconds = 1;
+  options.device = "154";
+  options.quiet = true;
+  const Result result = Run(options, clock);
+  EXPECT_EQ(result.status, kExitMessagesLost) << result.err;
+  EXPECT_NE(result.err.find("\nJ1939 read error: ERR_RX_QUEUE_FULL (139) \""), std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find(" since connecting (the adapter's count).\n"), std::string::npos);
+  unsigned long long read = 0;
+  unsigned long long lost = 0;
+  const std::size_t summary = result.err.find("kvdiag: J1939: ");
+  ASSERT_NE(summary, std::string::npos) << result.err;
+  ASSERT_EQ(
+      std::sscanf(result.err.c_str() + summary, "kvdiag: J1939: %llu messages read, %llu lost", &read, &lost),
+      2)
+      << result.err.substr(summary);
+  EXPECT_GT(lost, 0u);
+  EXPECT_LE(read + lost, 2'000'000u);
+  EXPECT_NE(result.err.find("kvdiag: J1708: 0 messages read, none lost.\n"), std::string::npos);
+}
+
+TEST_F(KvdiagRun, RecordingFileThatCannotBeOpenedEndsTheRunBeforeConnecting) {
+  Options options;
+  options.seconds = 1;
+  options.record = sim_.File("missing/record.txt");
+  const Result result = Run(options, 150);
+  EXPECT_EQ(result.status, kExitRecordingFailed);
+  EXPECT_EQ(result.err, "Recording file \"" + options.record + "\" could not be opened: " +
+                            platform::SystemErrorText(ENOENT) + ". Recording is off.\n");
+}
+
+TEST_F(KvdiagRun, FullDiskIsSaidOnceAndTheRunGoesOnToStatusFour) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  Options options;
+  options.seconds = 3;
+  options.quiet = true;
+  options.record = "/dev/full";
+  const Result result = Run(options, 150);
+  EXPECT_EQ(result.status, kExitRecordingFailed) << result.err;
+  EXPECT_EQ(Count(result.err, "Recording file \"/dev/full\" could not be written: " +
+                                  platform::SystemErrorText(ENOSPC) + ". Recording is off.\n"),
+            1u)
+      << result.err;
+  EXPECT_EQ(Count(result.err, "Recording file"), 1u);
+  EXPECT_NE(result.err.find("J1708 Client Disconnected...\n"), std::string::npos);
+  EXPECT_NE(result.err.find("kvdiag: J1939: "), std::string::npos);
 }
 
 TEST_F(KvdiagRun, ReplayReproducesTheCapture) {

@@ -13,6 +13,8 @@ namespace kvdiag {
 namespace {
 
 TEST(KvdiagOptions, ParsesAndRefuses) {
+  const char* const kBadSeconds = "--seconds needs a whole number of seconds from 0 to 31536000";
+  const char* const kBadDevice = "--device needs a device id from 0 to 32767";
   struct Case {
     std::vector<std::string> args;
     bool ok;
@@ -25,8 +27,18 @@ TEST(KvdiagOptions, ParsesAndRefuses) {
        true,
        ""},
       {{"--seconds"}, false, "--seconds needs a value"},
-      {{"--seconds", "-1"}, false, "--seconds needs a whole number of seconds, 0 or more"},
-      {{"--seconds", "5s"}, false, "--seconds needs a whole number of seconds, 0 or more"},
+      {{"--seconds", "31536000", "--device", "0"}, true, ""},
+      {{"--seconds", "-1"}, false, kBadSeconds},
+      {{"--seconds", "5s"}, false, kBadSeconds},
+      {{"--seconds", ""}, false, kBadSeconds},
+      {{"--seconds", "+5"}, false, kBadSeconds},
+      {{"--seconds", " 5"}, false, kBadSeconds},
+      {{"--seconds", "31536001"}, false, kBadSeconds},
+      {{"--seconds", "9223372036854775807"}, false, kBadSeconds},
+      {{"--seconds", "99999999999999999999999"}, false, kBadSeconds},
+      {{"--device", "32768"}, false, kBadDevice},
+      {{"--device", "-1"}, false, kBadDevice},
+      {{"--device", "150x"}, false, kBadDevice},
       {{"--vendor", ""}, false, "--vendor needs a name"},
       {{"--verbose"}, false, "unknown argument --verbose"},
   };

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,8 +88,9 @@ class SimDirectory {
 // Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
 // step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
 // print thread's, the front end's waits, the pause after a clear request) wait until the time
-// has reached their end, so every part sees the same simulated seconds pass; when nothing moves
-// the time (no workers running) a longer sleep moves it itself after a short real wait.
+// has reached their end, and the 1 ms steps wait for a longer sleep that is due to wake, so every
+// part sees the same simulated seconds pass; when nothing moves the time (no workers running) a
+// longer sleep moves it itself after a short real wait without any move.
 class DeviceClock final : public Clock {
  public:
   DeviceClock(const std::string& rp1210Dir, short device) : device_(device) {
@@ -101,19 +103,34 @@ class DeviceClock final : public Clock {
     std::lock_guard lock(mutex_);
     return milliseconds_ / 1000;
   }
+  std::int64_t NowMilliseconds() override {
+    std::lock_guard lock(mutex_);
+    return milliseconds_;
+  }
   void Sleep(std::chrono::milliseconds duration) override {
     if (duration.count() <= 1) {
-      Move(duration.count());
+      Step(duration.count());
       std::this_thread::yield();
       return;
     }
     std::unique_lock lock(mutex_);
     const std::int64_t end = milliseconds_ + duration.count();
-    if (!moved_.wait_for(lock, std::chrono::milliseconds(200), [&] { return milliseconds_ >= end; })) {
+    const auto pending = pending_.insert(end);
+    // A worker that moves the time, however slowly on a busy machine, is waited for: moving it
+    // here as well would run the simulated time ahead of the sleeps. Only a time that nothing
+    // moved for a while is moved here.
+    while (milliseconds_ < end) {
+      const std::int64_t before = milliseconds_;
+      if (moved_.wait_for(lock, kNoMoveWait, [&] { return milliseconds_ != before; })) continue;
       const std::int64_t step = end - milliseconds_;
+      pending_.erase(pending);
       lock.unlock();
       Move(step);
+      return;
     }
+    pending_.erase(pending);
+    lock.unlock();
+    moved_.notify_all();
   }
   std::int64_t Milliseconds() const {
     std::lock_guard lock(mutex_);
@@ -122,6 +139,18 @@ class DeviceClock final : public Clock {
   bool Ready() const { return advance_ != nullptr; }
 
  private:
+  // The request/read thread's step: while a longer sleep is due and has not woken yet, the time
+  // waits for it (a while at most), so a sleeper slow to wake on a busy machine does not find the
+  // time run far past its end.
+  void Step(std::int64_t step) {
+    {
+      std::unique_lock lock(mutex_);
+      moved_.wait_for(lock, kNoMoveWait,
+                      [&] { return pending_.empty() || milliseconds_ < *pending_.begin(); });
+    }
+    Move(step);
+  }
+
   void Move(std::int64_t step) {
     if (step <= 0) return;
     // No client on the device yet (or any more): the driver has nothing to move.
@@ -139,6 +168,8 @@ class DeviceClock final : public Clock {
   mutable std::mutex mutex_;
   std::condition_variable moved_;
   std::int64_t milliseconds_ = 0;
+  std::multiset<std::int64_t> pending_;  // the ends of the longer sleeps in progress
+  static constexpr std::chrono::milliseconds kNoMoveWait{200};
 };
 
 }  // namespace diag::testing

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine_test_support.h"
 #include "fake_driver.h"
+#include "rp1210/rp1210_abi.h"
 #include "testsupport/temp_dir.h"
 
 namespace diag {
@@ -146,11 +149,11 @@ TEST_F(WorkersTest, OnlyJ1587Connected) {
 TEST_F(WorkersTest, OnePassDrainsBothBusesInBatches) {
   for (int i = 0; i < 300; ++i) driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65262, 0, {100}));
   for (int i = 0; i < 100; ++i) driver_.Queue(FakeDriver::kJ1708Client, J1708Message(128, {84, 100}));
-  workers_.RequestReadPass();
+  EXPECT_TRUE(workers_.RequestReadPass());  // more waiting: the next pass comes without a pause
   EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), kDefaultReadBatch);
   EXPECT_EQ(sinks_.Lines(Display::J1587Messages).size(), 100u);
   EXPECT_EQ(driver_.Waiting(FakeDriver::kJ1939Client), 300 - kDefaultReadBatch);
-  workers_.RequestReadPass();
+  EXPECT_FALSE(workers_.RequestReadPass());
   EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), 300u);
   EXPECT_EQ(sinks_.Cell(Grid::Live, 3, 1), "     60.00");
   EXPECT_EQ(sinks_.Cell(Grid::Live, 2, 5), "  50.00");
@@ -238,15 +241,135 @@ TEST_F(WorkersTest, RecordingReceivesEveryTraceAcrossOnOffOn) {
   EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), j1939[0] + j1587[0]);
 }
 
-TEST_F(WorkersTest, RecordingFileThatCannotBeOpenedRecordsNothing) {
-  context_.recording.SetPath(dir_.File("missing/folder/datalog.txt"));
-  context_.recording.SwitchOn();
-  EXPECT_TRUE(context_.recording.IsOn());
-  EXPECT_FALSE(context_.recording.HasFile());
+TEST_F(WorkersTest, RecordsReachTheFileWithinAFlushPeriodNotPerLine) {
+  ASSERT_TRUE(context_.recording.SwitchOn());
   driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65262, 0, {100}));
-  workers_.RequestReadPass();
+  RunUntil(kRecordingFlushMs - 1);
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), "");
+  RunUntil(kRecordingFlushMs);
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), sinks_.Lines(Display::J1939Messages).at(0));
   context_.recording.SwitchOff();
+}
+
+TEST_F(WorkersTest, LossNoticeIsReportedOncePerBurstWithTheAdaptersCountAndReadingGoesOn) {
+  std::atomic<std::uint64_t> adapterCount{12};
+  context_.j1939Reads.Reset([&] { return std::optional<std::uint64_t>(adapterCount.load()); });
+  const Bytes message = J1939Message(65262, 0, {100});
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  driver_.QueueError(FakeDriver::kJ1939Client, ERR_RX_QUEUE_FULL);
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  driver_.QueueError(FakeDriver::kJ1939Client, ERR_RX_QUEUE_FULL);
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  workers_.BeginRequestRead();
+  RunUntil(1);
+  EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), 3u);
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{
+                "J1939 read error: ERR_RX_QUEUE_FULL (139) \"fake driver error\"; reading goes on.",
+                "J1939 messages lost: 12 since connecting (the adapter's count).",
+            }));
+
+  // The burst ends after a quiet second, with the count it came to.
+  adapterCount = 20;
+  RunUntil(1000);
+  EXPECT_EQ(sinks_.Lines().size(), 2u);
+  RunUntil(1001);
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{
+                "J1939 read error: ERR_RX_QUEUE_FULL (139) \"fake driver error\"; reading goes on.",
+                "J1939 messages lost: 12 since connecting (the adapter's count).",
+                "J1939 read error ERR_RX_QUEUE_FULL (139) repeated 1 more time.",
+                "J1939 messages lost: 20 since connecting (the adapter's count).",
+            }));
+  // The next notice starts a new burst.
+  driver_.QueueError(FakeDriver::kJ1939Client, ERR_RX_QUEUE_FULL);
+  RunUntil(1002);
+  EXPECT_EQ(sinks_.Lines().size(), 5u);
+
+  const ReadSummary summary = context_.j1939Reads.Summary();
+  EXPECT_EQ(summary.read, 3u);
+  EXPECT_EQ(summary.errors, 3u);
+  EXPECT_EQ(summary.lossNotices, 3u);
+  EXPECT_EQ(summary.lost, 20u);
+  EXPECT_TRUE(summary.LostMessages());
+}
+
+TEST_F(WorkersTest, OtherReadErrorsEndTheBatchAndAreNotLoss) {
+  const Bytes message = J1939Message(65262, 0, {100});
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  driver_.QueueError(FakeDriver::kJ1939Client, ERR_HARDWARE_NOT_RESPONDING);
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  driver_.QueueError(FakeDriver::kJ1939Client, 203);
+  driver_.Queue(FakeDriver::kJ1939Client, message);
+  EXPECT_FALSE(workers_.ReadJ1939());
   EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), 1u);
+  EXPECT_FALSE(workers_.ReadJ1939());
+  EXPECT_FALSE(workers_.ReadJ1939());
+  EXPECT_EQ(sinks_.Lines(Display::J1939Messages).size(), 3u);
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{
+                "J1939 read error: ERR_HARDWARE_NOT_RESPONDING (142) \"fake driver error\"; reading goes on.",
+                "J1939 read error: code 203 \"fake driver error\"; reading goes on.",
+            }));
+  // Codes taking turns keep their own bursts: no new line for either.
+  for (const short code :
+       {short{ERR_HARDWARE_NOT_RESPONDING}, short{203}, short{ERR_HARDWARE_NOT_RESPONDING}}) {
+    driver_.QueueError(FakeDriver::kJ1939Client, code);
+    workers_.ReadJ1939();
+  }
+  EXPECT_EQ(sinks_.Lines().size(), 2u);
+  workers_.EndRequestRead();
+  const std::vector<std::string> lines = sinks_.Lines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+            (std::vector<std::string>{
+                "J1939 read error ERR_HARDWARE_NOT_RESPONDING (142) repeated 2 more times.",
+                "J1939 read error code 203 repeated 1 more time.",
+            }));
+  const ReadSummary summary = context_.j1939Reads.Summary();
+  EXPECT_EQ(summary.errors, 5u);
+  EXPECT_FALSE(summary.LostMessages());
+  EXPECT_FALSE(summary.lost.has_value());
+}
+
+TEST_F(WorkersTest, LossWithoutTheAdaptersCountIsCountedInNotices) {
+  driver_.QueueError(FakeDriver::kJ1708Client, ERR_RX_QUEUE_FULL);
+  driver_.Queue(FakeDriver::kJ1708Client, J1708Message(128, {84, 100}));
+  workers_.BeginRequestRead();
+  RunUntil(1);
+  workers_.EndRequestRead();
+  EXPECT_EQ(sinks_.Lines(Display::J1587Messages).size(), 1u);
+  EXPECT_EQ(sinks_.Lines(),
+            (std::vector<std::string>{
+                "J1708 read error: ERR_RX_QUEUE_FULL (139) \"fake driver error\"; reading goes on.",
+                "J1708 messages lost: the adapter reported a loss 1 time; it gives no count.",
+            }));
+  EXPECT_TRUE(context_.j1587Reads.Summary().LostMessages());
+}
+
+TEST_F(WorkersTest, LossTheAdapterOnlyCountsIsReportedAtMostEveryFiveSeconds) {
+  std::atomic<std::uint64_t> adapterCount{0};
+  context_.j1939Reads.Reset([&] { return std::optional<std::uint64_t>(adapterCount.load()); });
+  workers_.BeginRequestRead();
+  RunUntil(1);
+  adapterCount = 5;
+  RunUntil(1001);
+  adapterCount = 9;
+  RunUntil(6000);
+  EXPECT_EQ(StatusLinesStartingWith("J1939 messages lost"),
+            (std::vector<std::string>{
+                "J1939 messages lost: 5 since connecting (the adapter's count).",
+            }));
+  RunUntil(6001);
+  adapterCount = 11;
+  workers_.EndRequestRead();
+  EXPECT_EQ(StatusLinesStartingWith("J1939 messages lost"),
+            (std::vector<std::string>{
+                "J1939 messages lost: 5 since connecting (the adapter's count).",
+                "J1939 messages lost: 9 since connecting (the adapter's count).",
+                "J1939 messages lost: 11 since connecting (the adapter's count).",
+            }));
+  EXPECT_EQ(context_.j1939Reads.Summary().lossNotices, 0u);
+  EXPECT_TRUE(context_.j1939Reads.Summary().LostMessages());
 }
 
 TEST_F(WorkersTest, ThreadsRunAndStopOnRequest) {

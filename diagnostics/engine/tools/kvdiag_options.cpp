@@ -1,7 +1,6 @@
 #include "kvdiag_options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "rp1210/text_ops.h"
 
 namespace kvdiag {
 
@@ -30,6 +29,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       }
     } else if (arg == "--device") {
       if (!value(options.device)) return false;
+      if (!rp1210::ParseWholeNumber(options.device, 0, kMaxDeviceId)) {
+        error = "--device needs a device id from 0 to " + std::to_string(kMaxDeviceId);
+        return false;
+      }
     } else if (arg == "--record") {
       if (!value(options.record)) return false;
     } else if (arg == "--log") {
@@ -41,14 +44,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     } else if (arg == "--seconds") {
       std::string text;
       if (!value(text)) return false;
-      char* end = nullptr;
-      errno = 0;
-      const long seconds = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end != '\0' || errno != 0 || seconds < 0) {
-        error = "--seconds needs a whole number of seconds, 0 or more";
+      const std::optional<long long> seconds = rp1210::ParseWholeNumber(text, 0, kMaxSeconds);
+      if (!seconds) {
+        error = "--seconds needs a whole number of seconds from 0 to " + std::to_string(kMaxSeconds);
         return false;
       }
-      options.seconds = seconds;
+      options.seconds = static_cast<long>(*seconds);
     } else {
       error = "unknown argument " + arg;
       return false;

@@ -19,6 +19,10 @@ struct Options {
   bool quiet = false;               // no traces on standard output
 };
 
+// The bounds of the numeric options; anything outside is a usage error.
+inline constexpr long kMaxSeconds = 31'536'000;  // a year
+inline constexpr long kMaxDeviceId = 32767;      // RP1210 device ids are 16-bit
+
 inline constexpr const char* kUsage =
     "usage: kvdiag [--dir DIR] [--vendor NAME] [--device ID] [--seconds N] [--record FILE] [--log FILE] "
     "[--json] [--quiet]\n";

@@ -1,5 +1,6 @@
 #include "kvdiag_run.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@ std::string FirstWord(std::string text) {
 std::string FirstField(std::string text) {
   rp1210::TrimToFirstField(text);
   return text;
+}
+
+void PrintReadSummary(std::FILE* err, const char* bus, const diag::ReadSummary& summary) {
+  const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+  std::string errors;
+  if (const std::uint64_t other = summary.errors - summary.lossNotices; other > 0) {
+    errors = ", " + std::to_string(other) + (other == 1 ? " read error" : " read errors");
+  }
+  if (!summary.LostMessages()) {
+    std::fprintf(err, "kvdiag: %s: %llu messages read, none lost%s.\n", bus, count(summary.read),
+                 errors.c_str());
+  } else if (summary.lost) {
+    std::fprintf(err, "kvdiag: %s: %llu messages read, %llu lost (the adapter's count)%s.\n", bus,
+                 count(summary.read), count(*summary.lost), errors.c_str());
+  } else {
+    std::fprintf(
+        err, "kvdiag: %s: %llu messages read; the adapter reported a loss %llu %s and gives no count%s.\n",
+        bus, count(summary.read), count(summary.lossNotices), summary.lossNotices == 1 ? "time" : "times",
+        errors.c_str());
+  }
 }
 
 }  // namespace
@@ -70,11 +91,12 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
     }
   }
 
+  // A recording asked for and impossible is not worth a run: the reason is on the status stream.
   if (!options.record.empty()) {
     session.SetRecordingPath(options.record);
-    session.SetRecording(true);
+    if (!session.SetRecording(true)) return kExitRecordingFailed;
   }
-  if (!options.log.empty() && !session.SetBusLog(true, options.log)) return 1;
+  if (!options.log.empty() && !session.SetBusLog(true, options.log)) return kExitRecordingFailed;
   const auto result = session.Connect(vendorEntry, deviceEntry);
   if (result != diag::DiagnosticSession::ConnectResult::Connected) {
     return result == diag::DiagnosticSession::ConnectResult::ThreadStartFailed ? 3 : 1;
@@ -94,8 +116,14 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
   std::fflush(streams.out);
   std::fputs(text.c_str(), streams.out);
   std::fflush(streams.out);
+  const diag::ReadSummary j1939 = session.J1939Reads();
+  const diag::ReadSummary j1708 = session.J1708Reads();
+  PrintReadSummary(streams.err, "J1939", j1939);
+  PrintReadSummary(streams.err, "J1708", j1708);
+  std::fflush(streams.err);
   session.Exit();
-  return 0;
+  if (j1939.LostMessages() || j1708.LostMessages()) return kExitMessagesLost;
+  return session.RecordingFailed() ? kExitRecordingFailed : 0;
 }
 
 }  // namespace kvdiag

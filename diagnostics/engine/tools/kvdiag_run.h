@@ -9,12 +9,23 @@
 
 namespace kvdiag {
 
+inline constexpr int kExitRecordingFailed = 4;
+inline constexpr int kExitMessagesLost = 5;
+
 struct RunStreams {
   std::FILE* out = stdout;  // traces (unless quiet or JSON), then the grids
   std::FILE* err = stderr;  // status lines
 };
 
-// Exit status: 0 after a run, 1 when no connection was made, 3 when a worker could not start.
+// Exit status: 0 after a run that kept every message, 1 when no connection was made, 3 when a
+// worker could not start, 4 when the recording file or the replay log could not be opened (the
+// run does not start), written or closed, 5 when messages were lost (read errors saying so, or
+// the adapter's count).
+// At the end a loss summary, one line per bus, goes to the status stream:
+//   kvdiag: J1939: 1500000 messages read, none lost.
+//   kvdiag: J1939: 1203456 messages read, 796544 lost (the adapter's count).
+//   kvdiag: J1939: 1234 messages read; the adapter reported a loss 3 times and gives no count.
+// with ", 2 read errors" before the full stop when reads failed otherwise.
 // `interrupted` ends the run early (SIGINT, SIGTERM). `clock` paces the run and the workers.
 int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& clock,
               const std::atomic<bool>& interrupted);

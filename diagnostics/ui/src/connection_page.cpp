@@ -17,7 +17,17 @@ ConnectionPage::ConnectionPage(diag::DiagnosticSession& session, ui::Prompts& pr
       decimal_(kDecimal),
       hexadecimal_(kHexadecimal),
       recording_(kRecordingOff),
-      replayLog_(kReplayLogCheck) {}
+      replayLog_(kReplayLogCheck) {
+  session_.SetRecordingFailureListener([this] {
+    std::lock_guard lock(recordingMutex_);
+    ShowRecordingLocked(session_.RecordingOn());
+    replayLog_.SetChecked(session_.BusLogOn());
+  });
+}
+
+ConnectionPage::~ConnectionPage() {
+  session_.SetRecordingFailureListener({});
+}
 
 void ConnectionPage::Initialise() {
   session_.SetNumberBase(10);
@@ -79,13 +89,18 @@ void ConnectionPage::ShowNumberBase(int base) {
 }
 
 void ConnectionPage::RecordingClicked() {
+  std::lock_guard lock(recordingMutex_);
   const bool switchOn = recording_.Text().find(kRecordingOff) != std::string::npos;
-  session_.SetRecording(switchOn);
-  recording_.SetText(switchOn ? kRecordingOn : kRecordingOff);
-  recording_.SetChecked(switchOn);
+  ShowRecordingLocked(session_.SetRecording(switchOn));
+}
+
+void ConnectionPage::ShowRecordingLocked(bool on) {
+  recording_.SetText(on ? kRecordingOn : kRecordingOff);
+  recording_.SetChecked(on);
 }
 
 void ConnectionPage::ReplayLogClicked() {
+  std::lock_guard lock(recordingMutex_);
   const bool switchOn = !session_.BusLogOn();
   const bool on = switchOn && session_.SetBusLog(true, diag::BusLogPathFor(session_.RecordingPath()));
   if (!switchOn) session_.SetBusLog(false, {});

@@ -2,6 +2,12 @@
 // the chooser starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "diagui/texts.h"
 #include "platform/platform.h"
 #include "window_fixture.h"
@@ -82,6 +88,46 @@ TEST_F(Recording, ChooserStartsInTheFolderOfTheCurrentFileAndCancelKeepsIt) {
   EXPECT_FALSE(choice.fileMustExist);
   EXPECT_TRUE(choice.folderMustExist);
   EXPECT_EQ(w_.session.RecordingPath(), dir_.File("log.txt"));
+}
+
+TEST(RecordingFailure, FileThatCannotBeOpenedLeavesTheSwitchOffAndSaysWhy) {
+  Rp1210Dir dir({{kTruck, "silent=1"}});
+  const std::string path = dir.File("missing/log.txt");
+  TestWindow w(dir, path);
+  w.page.RecordingClicked();
+  EXPECT_EQ(w.page.Recording().Text(), "Off");
+  EXPECT_FALSE(w.page.Recording().Checked());
+  const std::vector<std::string> status = w.Status();
+  ASSERT_FALSE(status.empty());
+  EXPECT_EQ(status.back(), "Recording file \"" + path + "\" could not be opened: " +
+                               platform::SystemErrorText(ENOENT) + ". Recording is off.");
+}
+
+TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  Rp1210Dir dir({{kTruck, "truck=test-truck.scn;clock=manual"}});
+  TestWindow w(dir, "/dev/full");
+  w.page.ConnectClicked();
+  ASSERT_TRUE(w.session.IsConnected());
+  w.page.RecordingClicked();
+  EXPECT_EQ(w.page.Recording().Text(), "On");
+  dir.AdvanceClock(kTruck, 1000);
+  ASSERT_TRUE(w.WaitDrained(dir));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (w.page.Recording().Checked() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(w.page.Recording().Text(), "Off");
+  EXPECT_FALSE(w.page.Recording().Checked());
+  const std::string line =
+      "Recording file \"/dev/full\" could not be written: " + platform::SystemErrorText(ENOSPC) +
+      ". Recording is off.";
+  const std::vector<std::string> status = w.Status();
+  EXPECT_EQ(std::count(status.begin(), status.end(), line), 1) << ::testing::PrintToString(status);
+  // The next click starts a new recording, as from "Off".
+  w.page.RecordingClicked();
+  EXPECT_EQ(w.page.Recording().Text(), "On");
+  w.page.RecordingClicked();
 }
 
 TEST(RecordingDefault, IsDatalogInTheCurrentDirectory) {

@@ -10,6 +10,7 @@
 // White space is what isspace() says in the "C" locale (blank, tab, line feed, CR, VT, FF).
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,11 @@ void CleanIdList(char* buffer, std::size_t size, const MessageFunction& showMess
 // optional sign, digits; 0 when there are none), saturated to the range of int instead of
 // overflowing.
 int DecimalValue(std::string_view text);
+
+// A whole decimal number from `min` to `max` that is the whole of `text` (digits with an optional
+// leading '-'; no blanks, no '+'); nullopt for anything else, a value out of range included. For
+// numeric command-line options, where a typing error must not become some other number.
+std::optional<long long> ParseWholeNumber(std::string_view text, long long min, long long max);
 
 // The non-empty comma-separated tokens of `text`, in order ("1,,2," gives "1", "2").
 std::vector<std::string_view> ListTokens(std::string_view text);

@@ -29,6 +29,19 @@ class TextDisplayModel {
 
   std::string Text() const;
   std::size_t Size() const;
+
+  // What changed for a reader that last saw the first `size` characters of the text in
+  // `generation` (a new reader passes 0, 0): `replaced` when the text was replaced or started over
+  // since (then `text` is the whole text), else `text` is what was appended after those
+  // characters. A display that grows to tens of thousands of lines is thus copied once, not on
+  // every refresh.
+  struct Change {
+    std::uint64_t generation = 0;  // pass back with `size` next time
+    std::size_t size = 0;
+    bool replaced = false;
+    std::string text;
+  };
+  Change ChangeSince(std::uint64_t generation, std::size_t size) const;
   // Grows with every change; a view redraws only when it differs from what it last drew.
   std::uint64_t Version() const;
 
@@ -36,6 +49,7 @@ class TextDisplayModel {
   mutable std::mutex mutex_;
   std::string text_;
   std::uint64_t version_ = 0;
+  std::uint64_t generation_ = 1;  // grows whenever the text is replaced rather than appended to
   const std::size_t resetAbove_;
 };
 

@@ -75,35 +75,63 @@ void TextDisplayView::SetWrap(bool wrap) {
   viewport()->update();
 }
 
+void TextDisplayView::AppendText(std::string_view text) {
+  if (text.empty()) return;
+  if (wrapColumns_ <= 0) wrapColumns_ = std::max((viewport()->width() - 2 * kMargin) / ColumnWidth(), 1);
+  std::size_t from = text_.size();
+  // A last line without its line end is continued by what follows: its rows are laid out again.
+  if (!logical_.empty() && (text_.empty() || text_.back() != '\n')) {
+    from = logical_.back().offset;
+    logical_.pop_back();
+    while (!lines_.empty() && lines_.back().offset >= from) lines_.pop_back();
+  }
+  for (char c : text) {
+    if (c != '\r') text_ += c;
+  }
+  std::size_t start = from;
+  for (std::size_t i = from; i <= text_.size(); ++i) {
+    if (i < text_.size() && text_[i] != '\n') continue;
+    if (i == text_.size() && start == i) break;
+    logical_.push_back({start, i - start});
+    AddRows(logical_.back());
+    start = i + 1;
+  }
+  UpdateScrollBars();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+  viewport()->update();
+}
+
 void TextDisplayView::Relayout() {
   lines_.clear();
   widestColumns_ = 0;
   wrapColumns_ = std::max((viewport()->width() - 2 * kMargin) / ColumnWidth(), 1);
-  for (const Line& line : logical_) {
-    const std::string_view text = std::string_view(text_).substr(line.offset, line.length);
-    const int columns = ExpandedColumns(text);
-    if (!wrap_ || columns <= wrapColumns_) {
-      lines_.push_back(line);
-      widestColumns_ = std::max(widestColumns_, columns);
-      continue;
-    }
-    // Pieces of at most wrapColumns_ columns, cut between characters (never inside one).
-    std::size_t pieceStart = 0;
-    int pieceColumns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
-      if ((byte & 0xC0) == 0x80) continue;
-      const int width = text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
-      if (pieceColumns + width > wrapColumns_ && i > pieceStart) {
-        lines_.push_back({line.offset + pieceStart, i - pieceStart});
-        pieceStart = i;
-        pieceColumns = 0;
-      }
-      pieceColumns += text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
-    }
-    lines_.push_back({line.offset + pieceStart, text.size() - pieceStart});
+  for (const Line& line : logical_) AddRows(line);
+}
+
+void TextDisplayView::AddRows(const Line& line) {
+  const std::string_view text = std::string_view(text_).substr(line.offset, line.length);
+  const int columns = ExpandedColumns(text);
+  if (!wrap_ || columns <= wrapColumns_) {
+    lines_.push_back(line);
+    widestColumns_ = std::max(widestColumns_, columns);
+    return;
   }
-  if (wrap_) widestColumns_ = std::min(widestColumns_, wrapColumns_);
+  // Pieces of at most wrapColumns_ columns, cut between characters (never inside one).
+  std::size_t pieceStart = 0;
+  int pieceColumns = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;
+    const int width = text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
+    if (pieceColumns + width > wrapColumns_ && i > pieceStart) {
+      lines_.push_back({line.offset + pieceStart, i - pieceStart});
+      pieceStart = i;
+      pieceColumns = 0;
+    }
+    pieceColumns += text[i] == '\t' ? kTabColumns - pieceColumns % kTabColumns : 1;
+  }
+  lines_.push_back({line.offset + pieceStart, text.size() - pieceStart});
+  widestColumns_ = wrapColumns_;
 }
 
 int TextDisplayView::ColumnWidth() const {

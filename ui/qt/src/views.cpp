@@ -88,12 +88,25 @@ void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRe
 }
 
 void BindTextDisplay(TextDisplayView* view, const TextDisplayModel& model, ViewRefresher& refresher) {
-  auto seen = std::make_shared<std::uint64_t>(~std::uint64_t{0});
+  struct Seen {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::uint64_t generation = 0;
+    std::size_t size = 0;
+  };
+  auto seen = std::make_shared<Seen>();
   auto refresh = [view, &model, seen] {
     const std::uint64_t version = model.Version();
-    if (version == *seen) return;
-    *seen = version;
-    view->SetText(model.Text());
+    if (version == seen->version) return;
+    seen->version = version;
+    // Only what was appended since the last refresh is copied and laid out.
+    TextDisplayModel::Change change = model.ChangeSince(seen->generation, seen->size);
+    if (change.replaced) {
+      view->SetText(change.text);
+    } else {
+      view->AppendText(change.text);
+    }
+    seen->generation = change.generation;
+    seen->size = change.size;
   };
   refresh();
   refresher.Add(refresh);

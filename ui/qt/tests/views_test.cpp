@@ -51,6 +51,44 @@ TEST(QtViews, TextDisplayViewShowsLinesScrolledToTheEnd) {
   EXPECT_EQ(view.SelectedText().toStdString(), "") << "a new text drops the selection";
 }
 
+TEST(QtViews, TextDisplayViewTakesAppendsAsTheyCome) {
+  ui::TextDisplayModel model;
+  ui::qt::ViewRefresher refresher;
+  ui::qt::TextDisplayView view;
+  ui::qt::BindTextDisplay(&view, model, refresher);
+  model.AppendWindowLine("a");
+  refresher.RefreshNow();
+  view.SelectAll();
+  model.AppendWindowLine("b");
+  refresher.RefreshNow();
+  EXPECT_EQ(view.Text().toStdString(), "a\nb\n");
+  EXPECT_EQ(view.SelectedText().toStdString(), "a\n") << "an append keeps the selection";
+
+  // A last line without its line end is continued, and a CR LF split between two appends still
+  // ends one line.
+  ui::qt::TextDisplayView direct;
+  direct.SetText("one\r\ntw");
+  direct.AppendText("o\r");
+  direct.AppendText("\nthree\r\n");
+  EXPECT_EQ(direct.Text().toStdString(), "one\ntwo\nthree\n");
+  EXPECT_EQ(direct.LineCount(), 3);
+
+  // Wrapped, appended lines are cut into the same rows as the whole text set at once.
+  const std::string longLine(100, 'x');
+  ui::qt::TextDisplayView appended;
+  ui::qt::TextDisplayView whole;
+  for (auto* v : {&appended, &whole}) {
+    v->resize(120, 60);
+    v->SetWrap(true);
+  }
+  appended.SetText("a\n" + longLine.substr(0, 10));
+  appended.AppendText(longLine.substr(10) + "\nb\n");
+  whole.SetText("a\n" + longLine + "\nb\n");
+  EXPECT_GT(whole.LineCount(), 3);
+  EXPECT_EQ(appended.LineCount(), whole.LineCount());
+  EXPECT_EQ(appended.Text(), whole.Text());
+}
+
 TEST(QtViews, GridRowZeroIsTheHeader) {
   ui::CellGridModel grid(4, 2);
   grid.SetCell(0, 0, "A/I");

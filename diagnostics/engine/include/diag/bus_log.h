@@ -11,14 +11,20 @@
 // Times are the adapter's time stamps (milliseconds) from the first message on, added to the
 // wall-clock time the log was switched on, so a replay keeps the bus's own pace. The file is
 // written by the request/read thread and opened and closed by the window thread; its lock keeps
-// a line from being written to a file being closed.
+// a line from being written to a file being closed. Its failures are said on the status display
+// and turn the log off (see RecordFile):
+//   Replay log "<path>" could not be opened: <system text>. The replay log is off.
+//   Replay log "<path>" could not be written: <system text>. The replay log is off.
+//   Replay log "<path>" could not be closed: <system text>; its last records may be missing.
 #include <cstdint>
-#include <cstdio>
-#include <memory>
-#include <mutex>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+
+#include "diag/record_file.h"
+#include "diag/sinks.h"
 
 namespace diag {
 
@@ -38,26 +44,29 @@ class BusLogFormat {
 
 class BusLog {
  public:
-  BusLog() = default;
-  ~BusLog();
+  explicit BusLog(DisplaySink& status);
   BusLog(const BusLog&) = delete;
   BusLog& operator=(const BusLog&) = delete;
 
-  // Opens `path` for appending; false (and off) when it cannot be opened.
+  // Opens `path` for appending; false (and off) when it cannot be opened, which is reported.
   bool SwitchOn(const std::string& path);
   void SwitchOff();
-  bool IsOn() const;
+  bool IsOn() const { return file_.IsOpen(); }
+  // True once a log file could not be opened, written or closed.
+  bool Failed() const { return file_.Failed(); }
+  // Called when a failed write has turned the log off (see RecordFile::SetFailureListener).
+  void SetFailureListener(std::function<void()> listener) { file_.SetFailureListener(std::move(listener)); }
 
   void WriteJ1939(std::span<const std::uint8_t> message);
   void WriteJ1708(std::span<const std::uint8_t> message);
 
+  void FlushIfDue(std::int64_t nowMs) { file_.FlushIfDue(nowMs); }
+  void Flush() { file_.Flush(); }
+
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  mutable std::mutex mutex_;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  // Guarded by the file's lock.
   std::optional<BusLogFormat> format_;
+  RecordFile file_;
 };
 
 // The replay log written beside a recording file: its name with the extension ".log"

@@ -11,6 +11,9 @@ class Clock {
   virtual ~Clock() = default;
   // Seconds since some fixed start; only differences are used.
   virtual std::int64_t NowSeconds() = 0;
+  // Milliseconds on the same scale, for the timers finer than a second (the recording's flush,
+  // the end of an error burst). Clocks that only keep seconds count whole seconds.
+  virtual std::int64_t NowMilliseconds() { return NowSeconds() * 1000; }
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
 };
 
@@ -18,6 +21,7 @@ class Clock {
 class SystemClock final : public Clock {
  public:
   std::int64_t NowSeconds() override;
+  std::int64_t NowMilliseconds() override;
   void Sleep(std::chrono::milliseconds duration) override;
 };
 

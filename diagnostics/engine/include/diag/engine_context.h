@@ -1,8 +1,8 @@
 #pragma once
 // The state the window thread shares with the two workers while connected: the bound entry
-// points, the client ids, the store with its two locks, the settings, the stop flag and the
-// request cycle counter. It lives as long as the program's session, so the cycle counter is not
-// reset by a reconnect.
+// points, the client ids, the store with its two locks, the settings, the stop flag, the
+// recording and the replay log, what the reads of each bus met and the request cycle counter. It
+// lives as long as the program's session, so the cycle counter is not reset by a reconnect.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include "diag/bus_log.h"
 #include "diag/clock.h"
 #include "diag/outputs.h"
+#include "diag/read_monitor.h"
 #include "diag/recording.h"
 #include "diag/sinks.h"
 #include "diag/store.h"
@@ -60,6 +61,8 @@ struct EngineContext {
   std::atomic<int> numberBase{10};
   Recording recording;
   BusLog busLog;  // the replayable recording
+  ReadMonitor j1939Reads;
+  ReadMonitor j1587Reads;  // the J1708 client's
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;

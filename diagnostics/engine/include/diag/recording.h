@@ -1,19 +1,26 @@
 #pragma once
-// The data recording switch and file. While the switch is on and the file is open, the trace of
-// every received message is appended to it. The file is written by the request/read thread and
-// opened and closed by the window thread; one lock keeps a trace from ever being written to a
-// file that is being closed.
+// The data recording switch and file. While the switch is on, the trace of every received message
+// is appended to the file: written by the request/read thread, opened and closed by the window
+// thread. The file's failures are said on the status display and turn recording off (see
+// RecordFile):
+//   Recording file "<path>" could not be opened: <system text>. Recording is off.
+//   Recording file "<path>" could not be written: <system text>. Recording is off.
+//   Recording file "<path>" could not be closed: <system text>; its last records may be missing.
+#include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
+
+#include "diag/record_file.h"
+#include "diag/sinks.h"
 
 namespace diag {
 
 class Recording {
  public:
-  explicit Recording(std::string path);
-  ~Recording();
+  Recording(std::string path, DisplaySink& status);
   Recording(const Recording&) = delete;
   Recording& operator=(const Recording&) = delete;
 
@@ -21,29 +28,32 @@ class Recording {
   void SetPath(std::string path);
   std::string Path() const;
 
-  // Opens the path for appending (created when missing). A file that cannot be opened leaves
-  // the switch on with no file: nothing is recorded and nothing is reported.
-  void SwitchOn();
-  // Closes the file (if any), after any trace being written to it.
-  void SwitchOff();
-  bool IsOn() const;
-  bool HasFile() const;
+  // Opens the path for appending (created when missing). False when it cannot be opened: that is
+  // reported and the switch stays off.
+  bool SwitchOn() { return file_.Open(Path()); }
+  // Writes out what is buffered and closes the file (if any), after any trace being written.
+  void SwitchOff() { file_.Close(); }
+  bool IsOn() const { return file_.IsOpen(); }
+  bool HasFile() const { return file_.IsOpen(); }
+  // True once a file of this recording could not be opened, written or closed.
+  bool Failed() const { return file_.Failed(); }
+
+  // Called when a failed write has turned recording off (see RecordFile::SetFailureListener).
+  void SetFailureListener(std::function<void()> listener) { file_.SetFailureListener(std::move(listener)); }
 
   // Runs `write` with the open file (or nullptr) while the file cannot be closed.
   template <typename Write>
   void WithFile(Write&& write) {
-    std::lock_guard lock(mutex_);
-    write(file_.get());
+    file_.WithFile(std::forward<Write>(write));
   }
 
+  void FlushIfDue(std::int64_t nowMs) { file_.FlushIfDue(nowMs); }
+  void Flush() { file_.Flush(); }
+
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  mutable std::mutex mutex_;
+  mutable std::mutex pathMutex_;
   std::string path_;
-  bool on_ = false;
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  RecordFile file_;
 };
 
 }  // namespace diag

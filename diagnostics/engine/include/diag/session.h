@@ -112,14 +112,28 @@ class DiagnosticSession {
 
   void SetRecordingPath(std::string path) { context_->recording.SetPath(std::move(path)); }
   std::string RecordingPath() const { return context_->recording.Path(); }
-  // On opens the path for appending (an unopenable file leaves the switch on, recording
-  // nothing); off closes the file after any trace being written.
-  void SetRecording(bool on);
+  // On opens the path for appending; off writes out and closes the file after any trace being
+  // written. Returns whether recording is on: a file that cannot be opened is reported on the
+  // status display and leaves it off.
+  bool SetRecording(bool on);
   bool RecordingOn() const { return context_->recording.IsOn(); }
   bool RecordingFileOpen() const { return context_->recording.HasFile(); }
+  // True once a recording or replay log file could not be opened, written or closed (each said
+  // on the status display).
+  bool RecordingFailed() const { return context_->recording.Failed() || context_->busLog.Failed(); }
+  // Called when a failed write has turned the recording or the replay log off (from the
+  // request/read thread, without the file's lock).
+  void SetRecordingFailureListener(std::function<void()> listener);
+
+  // What the reads of each bus met since the last Connect: messages read, read errors and lost
+  // messages (with the adapter's count where its driver has a statistics call). Complete once
+  // Disconnect has returned.
+  ReadSummary J1939Reads() const { return context_->j1939Reads.Summary(); }
+  ReadSummary J1708Reads() const { return context_->j1587Reads.Summary(); }
 
   // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
-  // cannot be opened: the log is then off, and the reason is on the status display.
+  // cannot be opened: the log is then off, and the reason is on the status display. A write or
+  // close that fails is said too, and a failed write turns the log off.
   bool SetBusLog(bool on, const std::string& path);
   bool BusLogOn() const { return context_->busLog.IsOn(); }
 
@@ -152,6 +166,7 @@ class DiagnosticSession {
  private:
   void Status(std::string_view line);
   int OpenClient(int deviceId, const char* protocol);
+  void ResetReadMonitors();
   void ClaimToolAddress();
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);

@@ -5,7 +5,10 @@
 // the start) it sends the request cycle; in every pass it drains the messages waiting on each
 // connected bus (at most EngineSettings::readBatch per bus per pass, so neither bus starves the
 // other), tracing each to the bus's message display, the console and the recording file and
-// handing it to the bus's processor under the bus's lock; then it sleeps 1 ms.
+// handing it to the bus's processor under the bus's lock. It sleeps 1 ms before a pass unless the
+// last pass left messages waiting, so a busy bus is read as fast as the thread can go. A negative
+// read result is an error for the bus's ReadMonitor (reported once per burst, with any loss),
+// and reading goes on; the recording file is flushed at least every 100 ms.
 //
 // Print thread: once a second it copies the store into the four fault and component grids
 // under the bus's lock.
@@ -45,19 +48,24 @@ class DiagnosticWorkers {
 
   // The steps of the thread bodies, for driving them one at a time.
   void BeginRequestRead();  // the start time counts as the last request cycle
-  void RequestReadPass();   // a request cycle when due, then both buses drained
+  // A request cycle when due, then both buses drained; true when a bus had more messages
+  // waiting than one batch.
+  bool RequestReadPass();
+  void EndRequestRead();  // error bursts end, the loss counts are taken, the recording flushed
   void RequestCycle();
-  void ReadJ1587();
-  void ReadJ1939();
+  bool ReadJ1587();  // true when the batch was full
+  bool ReadJ1939();
   void PrintPass();
 
  private:
   void RequestReadBody();
   void PrintBody();
   void Finished();
-  // Reads, traces and processes the messages waiting on one bus (at most one batch).
+  // Reads, traces and processes the messages waiting on one bus (at most one batch); true when
+  // the batch was full.
   template <typename Trace, typename Process>
-  void Drain(int client, Display display, BusLock& lock, Trace&& trace, Process&& process);
+  bool Drain(int client, Display display, BusLock& lock, ReadMonitor& monitor, Trace&& trace,
+             Process&& process);
 
   EngineContext& context_;
   std::int64_t lastCycle_ = 0;

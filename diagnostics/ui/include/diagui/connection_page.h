@@ -3,6 +3,7 @@
 // pair and the recording switch. It drives the diagnostic session and keeps the page's control
 // models in step with it; the Qt page only shows these models and forwards clicks.
 #include <functional>
+#include <mutex>
 
 #include "ui/choice_list.h"
 #include "ui/controls.h"
@@ -21,6 +22,10 @@ class ConnectionPage {
  public:
   // `endProgram` ends the process with an exit code (after a worker failed to start).
   ConnectionPage(diag::DiagnosticSession& session, ui::Prompts& prompts, std::function<void(int)> endProgram);
+  // Stops listening to the session's recording failures.
+  ~ConnectionPage();
+  ConnectionPage(const ConnectionPage&) = delete;
+  ConnectionPage& operator=(const ConnectionPage&) = delete;
 
   // Number base and recording defaults, then the vendor list from the RP1210 configuration
   // (with the device list of the first vendor), or the two "no drivers" lines and a disabled
@@ -34,11 +39,14 @@ class ConnectionPage {
   void ConnectClicked();
   void DecimalClicked();
   void HexadecimalClicked();
-  // The switch reads "Off" or "On"; a click turns recording the other way.
+  // The switch reads "Off" or "On"; a click turns recording the other way. A file that cannot be
+  // opened leaves it "Off" (the reason is on the status display), and a file that fails while
+  // recording turns it "Off" by itself.
   void RecordingClicked();
   // Asks for the recording file; the chosen path is used from the next switch-on.
   void FileNameClicked();
-  // Switches the replayable log (beside the recording file, extension ".log") on or off.
+  // Switches the replayable log (beside the recording file, extension ".log") on or off. Like the
+  // recording switch, the box is cleared by itself when the log's file fails.
   void ReplayLogClicked();
 
   ui::ChoiceListModel& Vendors() { return vendors_; }
@@ -51,6 +59,8 @@ class ConnectionPage {
 
  private:
   void ShowNumberBase(int base);
+  // The switch as the session's recording is; `recordingMutex_` held.
+  void ShowRecordingLocked(bool on);
 
   diag::DiagnosticSession& session_;
   ui::Prompts& prompts_;
@@ -62,6 +72,9 @@ class ConnectionPage {
   ui::CheckModel hexadecimal_;
   ui::CheckModel recording_;
   ui::CheckModel replayLog_;
+  // Keeps a click and a failure reported from the request/read thread from showing the recording
+  // switch or the replay log box out of step with their files.
+  std::mutex recordingMutex_;
 };
 
 }  // namespace diagui

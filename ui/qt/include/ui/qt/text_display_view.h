@@ -21,6 +21,9 @@ class TextDisplayView : public QAbstractScrollArea {
 
   // Replaces the text (UTF-8; "\r\n" and "\n" both end a line) and scrolls to its last line.
   void SetText(std::string_view text);
+  // Adds `text` at the end (continuing a last line that had no line end) and scrolls to the last
+  // line; costs only what is added. The selection stays.
+  void AppendText(std::string_view text);
   // Wrapped, a line longer than the view continues on the next row instead of running past the
   // right edge (no horizontal scrolling). Off by default.
   void SetWrap(bool wrap);
@@ -58,6 +61,8 @@ class TextDisplayView : public QAbstractScrollArea {
   int ColumnWidth() const;
   // Rebuilds the rows from the lines (their pieces when wrapping at the view's width).
   void Relayout();
+  // Adds the rows of one line.
+  void AddRows(const Line& line);
 
   std::string text_;           // without carriage returns
   std::vector<Line> logical_;  // the text's lines
