@@ -2,7 +2,8 @@
 // folder made from the input: the master file, then up to four vendor files V1.INI to V4.INI,
 // separated by lines "=====". Loading must stay within the capacities, and every listing must
 // give the same count in both its forms, with a buffer that holds whole entries only and is
-// always terminated within its size.
+// always terminated within its size. The link check tool's health check of the master file
+// runs over the profile front end's result.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,10 @@
 
 #include "fuzz_support.h"
 #include "rp1210/config.h"
+#if __has_include("linkcheck/ini_health.h")
+#include "linkcheck/ini_health.h"
+#define KV_FUZZ_HEALTH_CHECK 1
+#endif
 
 namespace {
 
@@ -92,6 +97,13 @@ void Load(rp1210::FrontEnd frontEnd) {
   rp1210::Rp1210Config config(frontEnd, hooks);
   config.LoadConfiguration();
   CheckConfig(config);
+#ifdef KV_FUZZ_HEALTH_CHECK
+  if (frontEnd == rp1210::FrontEnd::Profile) {
+    const linkcheck::HealthCheck health =
+        linkcheck::CheckRp1210Ini(config, fuzz::ScratchDir::Get().path(), false);
+    FUZZ_EXPECT(health.message.empty() == (health.result == linkcheck::HealthCheck::Result::Healthy));
+  }
+#endif
   config.UnloadConfiguration();
   FUZZ_EXPECT(config.VendorCount() == 0);
 }

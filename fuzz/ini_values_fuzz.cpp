@@ -7,6 +7,7 @@
 // the chosen one first; and the fast transport switch must turn on and off exactly.
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,23 @@ void CheckFastTransport(const std::string& params) {
     FUZZ_EXPECT(options::WithoutFastTransport(on) == off);
 }
 
+// ParseWholeNumber as its contract says: an optional '-', digits and nothing else, in range.
+void CheckWholeNumber(std::string_view text) {
+  const std::optional<long long> value = rp1210::ParseWholeNumber(text, INT_MIN, INT_MAX);
+  const std::string_view digits = text.substr(!text.empty() && text.front() == '-' ? 1 : 0);
+  const bool wellFormed = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+  if (!wellFormed) {
+    FUZZ_EXPECT(!value);
+    return;
+  }
+  const std::string copy(text);
+  errno = 0;
+  const long long expected = std::strtoll(copy.c_str(), nullptr, 10);
+  const bool inRange = errno != ERANGE && expected >= INT_MIN && expected <= INT_MAX;
+  FUZZ_EXPECT(value.has_value() == inRange);
+  if (value) FUZZ_EXPECT(*value == expected);
+}
+
 int AtoiSaturated(std::string_view text) {
   const std::string copy(text.substr(0, text.find('\0')));
   const long long value = std::strtoll(copy.c_str(), nullptr, 10);
@@ -138,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_EXPECT(ids.find_first_not_of("0123456789,") == std::string::npos);
 
   FUZZ_EXPECT(DecimalValue(input) == AtoiSaturated(input));
+  CheckWholeNumber(input.substr(0, input.find('\n')));
   std::string joined;
   for (std::string_view token : ListTokens(input)) {
     FUZZ_EXPECT(!token.empty() && token.find(',') == std::string_view::npos);

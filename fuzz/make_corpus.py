@@ -79,6 +79,7 @@ def seeds():
         "protocol-params": b"J1939:Baud=500, FAST_TRANSPORT ,,X",
         "devices": b",1, 2,,3 ,x\t4,,",
         "numbers": b"  -2147483649",
+        "whole-number": b"-2147483648\n",
         "path": b"c:\\windows/sub\\ri121032.ini.bak",
         "description": b"  RLX 6 USB, USB  ",
     }
