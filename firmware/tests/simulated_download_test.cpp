@@ -2,6 +2,7 @@
 // the program loads them: the adapter's memory and tag files, the connection, the progress
 // thread, and the defaults.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <mutex>
@@ -122,6 +123,14 @@ TEST(SimulatedDownload, LibrariesConnectOnlyWhereAnAdapterCanBe) {
   ASSERT_TRUE(usbEntry.has_value());
   EXPECT_NE(usbEntry->initializeCommunication(3, nullptr), 0);  // a USB adapter is port 0
   EXPECT_EQ(usbEntry->initializeCommunication(0, nullptr), 0);
+
+  // A firmware "file" that is a FIFO or a device is refused at once, not waited on or read for
+  // ever.
+  ASSERT_EQ(::mkfifo(place.dir.File("pipe.s19").c_str(), 0600), 0);
+  for (const std::string& file : {place.dir.File("pipe.s19"), std::string("/dev/zero")}) {
+    EXPECT_NE(usbEntry->beginDownload(file.c_str(), "t"), 0) << file;
+  }
+  EXPECT_EQ(platform::ScanDirectory(place.dir.path(), "rlx-adapter-*"), std::vector<std::string>{});
 }
 
 }  // namespace

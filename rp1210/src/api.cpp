@@ -14,6 +14,7 @@ void UnbindApi(Rp1210Api& api) {
   api.RP1210_GetHardwareStatus = nullptr;
   api.RP1210_GetErrorMsg = nullptr;
   api.RP1210_GetLastErrorMsg = nullptr;
+  api.boundNames = {};
 }
 
 }  // namespace rp1210

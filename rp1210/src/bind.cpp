@@ -1,7 +1,9 @@
 // The binder: loads one vendor library and fills the table of its RP1210 entry points.
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -25,7 +27,10 @@ constexpr Missing kRequiredMissing{"Error:  Could not find procedure \"", "\" in
 
 struct Slot {
   const char* name;
-  const char* decoratedName;  // the 32-bit Windows export name
+  // The 32-bit Windows export name: the stdcall decoration, '@' and the bytes of arguments the
+  // function removes from the stack. It must agree with the prototype we call through, or the
+  // stack would be left unbalanced.
+  const char* decoratedName;
   bool required;
   Missing missing;
   void (*store)(Rp1210Api&, void*);
@@ -52,14 +57,22 @@ constexpr Slot kSlots[] = {
      &Store<&Rp1210Api::RP1210_ReadDetailedVersion>},
     {"RP1210_GetHardwareStatus", "_RP1210_GetHardwareStatus@16", true, kRequiredMissing,
      &Store<&Rp1210Api::RP1210_GetHardwareStatus>},
-    {"RP1210_GetErrorMsg", "_RP1210_GetErrorMsg@16", true, kRequiredMissing,
+    {"RP1210_GetErrorMsg", "_RP1210_GetErrorMsg@8", true, kRequiredMissing,
      &Store<&Rp1210Api::RP1210_GetErrorMsg>},
     {"RP1210_GetLastErrorMsg",
-     "_RP1210_GetLastErrorMsg@20",
+     "_RP1210_GetLastErrorMsg@16",
      false,
      {"\nWarning:  Could not find procedure \"", "\" in DLL.  Must be an RP1210A, not RP1210B API?\n\n"},
      &Store<&Rp1210Api::RP1210_GetLastErrorMsg>},
 };
+
+static_assert(std::size(kSlots) == std::tuple_size_v<decltype(Rp1210Api::boundNames)>);
+static_assert([] {
+  for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+    if (kEntryPointNames[i] != kSlots[i].name) return false;
+  }
+  return true;
+}());
 
 void ReportLoadFailure(std::FILE* errors, const std::string& dllPath, const std::string& reason) {
   std::fprintf(errors, "Error:  LoadLibrary( %s ) failed! \n", dllPath.c_str());
@@ -96,11 +109,19 @@ int BindApi(Rp1210Api& api, const std::string& dllPath, BindMode mode, std::FILE
   api.library = std::move(library);
 
   int result = 1;
-  for (const Slot& slot : kSlots) {
+  for (std::size_t i = 0; i < std::size(kSlots); ++i) {
+    const Slot& slot = kSlots[i];
+    const char* foundAs = slot.name;
     void* symbol = api.library.Symbol(slot.name);
-    if (symbol == nullptr) symbol = api.library.Symbol(slot.decoratedName);
+    if (symbol == nullptr) {
+      foundAs = slot.decoratedName;
+      symbol = api.library.Symbol(slot.decoratedName);
+    }
     slot.store(api, symbol);
-    if (symbol != nullptr) continue;
+    if (symbol != nullptr) {
+      api.boundNames[i] = foundAs;
+      continue;
+    }
     std::fprintf(errors, "%s%s%s", slot.missing.prefix, slot.name, slot.missing.suffix);
     if (slot.required) {
       result = 0;

@@ -15,11 +15,12 @@ constexpr std::size_t kValueLength = 499;
 
 // A value as a Windows program sees it through its 500-character buffer: cut to 499 characters
 // and at a NUL, and absent when the reader returns nothing (a missing key and an empty value look
-// alike).
-Text ReadValue(const std::string& path, std::string_view section, std::string_view key) {
-  std::string value;
-  if (!platform::ReadProfileString(path, section, key, value)) return std::nullopt;
-  value.resize(std::min({value.size(), kValueLength, value.find('\0')}));
+// alike). Each file is parsed once per load and asked for all its values, with the answers
+// ReadProfileString would give.
+Text ReadValue(const platform::ProfileDocument& file, std::string_view section, std::string_view key) {
+  const auto found = file.Find(section, key);
+  if (!found) return std::nullopt;
+  std::string value(found->substr(0, std::min({found->size(), kValueLength, found->find('\0')})));
   if (value.empty()) return std::nullopt;
   return value;
 }
@@ -96,11 +97,13 @@ int Rp1210Config::LoadWithProfile() {
   if (directory.empty()) directory = "c:\\windows";
 
   const std::string masterPath = platform::JoinPath(directory, "rp121032.ini");
-  if (!platform::FileExists(masterPath)) {
+  platform::ProfileDocument master;
+  platform::FileProblem problem;
+  if (!master.Load(masterPath, &problem) && problem.kind == platform::FileProblemKind::Missing) {
     BoxMessage("ERROR:  Main RP1210 file (" + masterPath + ") not found in GetWindowsDirectory() directory.");
     return 0;
   }
-  Text implementations = ReadValue(masterPath, "RP1210Support", "APIImplementations");
+  Text implementations = ReadValue(master, "RP1210Support", "APIImplementations");
   if (!implementations) {
     BoxMessage("Main RP1210 INI file [" + masterPath +
                "] exists, however unable to read [RP1210Support]->APIImplementations from it.");
@@ -116,7 +119,14 @@ int Rp1210Config::LoadWithProfile() {
                  "] is not a file of the RP1210 directory and will be ignored.");
       continue;
     }
-    if (!platform::FileExists(path)) {
+    platform::ProfileDocument file;
+    if (!file.Load(path, &problem)) {
+      if (problem.kind != platform::FileProblemKind::Missing) {
+        // A file that is there but cannot be read is no more use than a missing one.
+        BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
+                   "] cannot be read (" + problem.Reason() + ") and will be ignored.");
+        continue;
+      }
       // Virtual adapters are listed on machines that do not always carry their files. The whole
       // path counts, as written: "SIM.VIRTUAL" is one of them too.
       std::string upperPath = path;
@@ -135,17 +145,16 @@ int Rp1210Config::LoadWithProfile() {
     }
     VendorRecord vendor;
     vendor.iniPath = path;
-    LoadProfileVendor(vendor);
+    LoadProfileVendor(vendor, file);
     vendors_.push_back(std::move(vendor));
   }
   return VendorCount();
 }
 
-void Rp1210Config::LoadProfileVendor(VendorRecord& vendor) {
+void Rp1210Config::LoadProfileVendor(VendorRecord& vendor, const platform::ProfileDocument& file) {
   const std::string& path = vendor.iniPath;
-  const std::string resolved = platform::ResolvePath(path);
   for (VendorKey key : kVendorReadOrder) {
-    vendor.Info(key) = ReadValue(resolved, "VendorInformation", VendorKeyName(key));
+    vendor.Info(key) = ReadValue(file, "VendorInformation", VendorKeyName(key));
     if (vendor.Info(key)) continue;
     Report("INI Warning (RP1210A?):  \"" + path + "\" Section [VendorInformation] Parameter \"" +
            std::string(VendorKeyName(key)) + "\" not found.\n\n");
@@ -155,7 +164,7 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor) {
   const auto readList = [&](VendorKey key, std::size_t capacity,
                             const char* what) -> std::vector<std::string> {
     Text& stored = vendor.Info(key);
-    stored = ReadValue(resolved, "VendorInformation", VendorKeyName(key));
+    stored = ReadValue(file, "VendorInformation", VendorKeyName(key));
     if (!stored) {
       BoxMessage("INI Error:  \"" + path + "\" Section [VendorInformation] Parameter \"" +
                  std::string(VendorKeyName(key)) + "\" not found.");
@@ -186,9 +195,9 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor) {
     DeviceRecord& device = vendor.devices[k];
     device.deviceId = static_cast<std::int16_t>(DecimalValue(deviceTokens[k]));
     const std::string section = "DeviceInformation" + std::to_string(device.deviceId);
-    const Text description = ReadValue(resolved, section, "DeviceDescription");
-    device.name = ReadValue(resolved, section, "DeviceName");
-    device.params = ReadValue(resolved, section, "DeviceParams");
+    const Text description = ReadValue(file, section, "DeviceDescription");
+    device.name = ReadValue(file, section, "DeviceName");
+    device.params = ReadValue(file, section, "DeviceParams");
     const Text* values[] = {&description, &device.name, &device.params};
     for (std::size_t i = 0; i < std::size(kDeviceKeys); ++i) {
       if (!*values[i])
@@ -203,8 +212,7 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor) {
     ProtocolRecord& protocol = vendor.protocols[k];
     const std::string section =
         "ProtocolInformation" + std::to_string(static_cast<std::int16_t>(DecimalValue(protocolTokens[k])));
-    for (const ProtocolKeySpec& key : kProtocolKeys)
-      protocol.*key.field = ReadValue(resolved, section, key.key);
+    for (const ProtocolKeySpec& key : kProtocolKeys) protocol.*key.field = ReadValue(file, section, key.key);
     if (protocol.devices) CleanIdList(*protocol.devices);
     for (const ProtocolKeySpec& key : kProtocolKeys) {
       if (protocol.*key.field) continue;

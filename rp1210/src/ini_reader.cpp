@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <cstring>
-#include <fstream>
 #include <limits>
 
 #include "platform/platform.h"
@@ -86,10 +85,16 @@ void IniDocument::Parse(std::istream& in, StringPool& pool) {
 
 bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
   sections_.clear();
-  if (!platform::FileExists(path)) return false;  // a directory opens, but is no INI file
-  std::ifstream in(platform::ResolvePath(path), std::ios::binary);
-  if (!in) return false;
-  Parse(in, pool);
+  // Only a regular file: a FIFO would hang the load and a device never end it.
+  platform::RegularFile file;
+  if (!file.Open(platform::ResolvePath(path))) return false;
+  platform::LineReader lines(file, kMaxLineLength);
+  std::size_t current = kNoSection;
+  std::string line;
+  while (lines.Next(line)) {
+    // A NUL ends the text of a line, as it does in Parse.
+    AddLine(std::string_view(line.data(), ::strnlen(line.data(), line.size())), pool, sections_, current);
+  }
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "rp1210/api.h"
 #include "rp1210_test_support.h"
@@ -84,6 +86,32 @@ TEST(BindApi, BindsEachDriverVariant) {
   }
 }
 
+// The loader's reason names the file it looked for.
+#ifdef _WIN32
+constexpr const char* kAbsentFile = "ABSENT.DLL";
+#else
+constexpr const char* kAbsentFile = "absent.so";
+#endif
+
+TEST(BindApi, RecordsTheNameEachEntryPointWasFoundUnder) {
+  DriverDirectory dir;
+  dir.Install("PLAIN", test::kPlainDriver);
+  dir.Install("DECORATED", test::kDecoratedDriver);
+  Rp1210Api api;
+  ASSERT_EQ(BindApi(api, "PLAIN.DLL", BindMode::Strict, stderr, dir.path()), 1);
+  EXPECT_EQ(api.boundNames[0], "RP1210_ClientConnect");
+  ASSERT_EQ(BindApi(api, "DECORATED.DLL", BindMode::Strict, stderr, dir.path()), 1);
+  // The stdcall decoration counts the bytes of arguments the prototype takes on 32-bit Windows.
+  const std::array<std::string_view, 10> decorated = {
+      "_RP1210_ClientConnect@24",       "_RP1210_ClientDisconnect@4",   "_RP1210_ReadMessage@16",
+      "_RP1210_SendMessage@20",         "_RP1210_SendCommand@16",       "_RP1210_ReadVersion@16",
+      "_RP1210_ReadDetailedVersion@16", "_RP1210_GetHardwareStatus@16", "_RP1210_GetErrorMsg@8",
+      "_RP1210_GetLastErrorMsg@16"};
+  EXPECT_EQ(api.boundNames, decorated);
+  UnbindApi(api);
+  EXPECT_EQ(api.boundNames[0], "");
+}
+
 TEST(BindApi, MissingLibraryIsReportedAndBindsNothing) {
   const std::string loadFailed = "Error:  LoadLibrary( ABSENT.DLL ) failed! \n";
   const std::string everySlotMissing =
@@ -115,7 +143,7 @@ TEST(BindApi, MissingLibraryIsReportedAndBindsNothing) {
     const std::size_t reasonEnd = text.find('\n', loadFailed.size());
     ASSERT_NE(reasonEnd, std::string::npos);
     EXPECT_EQ(text.substr(loadFailed.size(), 8), "        ");
-    EXPECT_NE(text.find("absent.so", loadFailed.size()), std::string::npos) << text;
+    EXPECT_NE(text.find(kAbsentFile, loadFailed.size()), std::string::npos) << text;
     EXPECT_EQ(text.substr(reasonEnd + 1), c.afterReason);
     EXPECT_FALSE(api.IsLoaded());
     EXPECT_EQ(BoundSlots(api), "0000000000");
@@ -125,8 +153,13 @@ TEST(BindApi, MissingLibraryIsReportedAndBindsNothing) {
 TEST(BindApi, RefusesNamesThatLeaveTheDriverDirectory) {
   DriverDirectory dir;
   // Real drivers where a refused name would otherwise lead.
-  dir.Install("PLAIN", test::kPlainDriver, ".");
-  dir.Install("PLAIN", test::kPlainDriver, "so/sub");
+#ifdef _WIN32
+  dir.InstallAt("sub/PLAIN.DLL", test::kPlainDriver);
+  dir.InstallAt("PLAIN.DLL", test::kPlainDriver);
+#else
+  dir.InstallAt("plain.so", test::kPlainDriver);
+  dir.InstallAt("so/sub/plain.so", test::kPlainDriver);
+#endif
   for (const char* name : {"../PLAIN.DLL", "sub/PLAIN.DLL", "sub\\PLAIN.DLL", "..", ""}) {
     for (BindMode mode : {BindMode::Strict, BindMode::Loose}) {
       SCOPED_TRACE(name);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "rp1210/config.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 
 namespace rp1210test {
@@ -77,7 +79,7 @@ class ConfigUnderTest {
   }
   int Load() { return Config().LoadConfiguration(); }
   // Path of a vendor file as the loaders name it.
-  std::string VendorPath(const std::string& upperName) const { return dir.path() + "/" + upperName + ".INI"; }
+  std::string VendorPath(const std::string& upperName) const { return dir.File(upperName + ".INI"); }
 
  private:
   rp1210::FrontEnd frontEnd_;

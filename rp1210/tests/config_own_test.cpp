@@ -86,7 +86,7 @@ TEST_F(OwnReader, ReportsFileLevelProblemsToTheMessageSink) {
        nullptr,
        0,
        0,
-       {"\nError:  Main RP1210 INI file \"" + dir + "/rp121032.ini\" not found.\n"}},
+       {"\nError:  Main RP1210 INI file \"" + t.dir.File("rp121032.ini") + "\" not found.\n"}},
       {"no_key",
        "[RP1210Support]\nOther=1\n[Another]\nAPIImplementations=RI121032\n",
        0,
@@ -97,21 +97,21 @@ TEST_F(OwnReader, ReportsFileLevelProblemsToTheMessageSink) {
        "[RP1210Support]\nAPIImplementations=GONE,RI121032\n",
        1,
        1,
-       {"\nError:  Vendor INI File  \"" + dir +
-        "/GONE.INI\" not found.\n\nProgram will ignore this vendor."}},
+       {"\nError:  Vendor INI File  \"" + t.dir.File("GONE.INI") +
+        "\" not found.\n\nProgram will ignore this vendor."}},
       {"name_with_path",
        "[RP1210Support]\nAPIImplementations=sub/../RI121032,RI121032\n",
        1,
        1,
-       {"\nError:  Vendor INI File  \"" + dir +
-        "/sub/../RI121032.INI\" is not a file of the RP1210 directory.\n\nProgram will ignore this vendor."}},
+       {"\nError:  Vendor INI File  \"" + platform::JoinPath(dir, "sub/../RI121032.INI") +
+        "\" is not a file of the RP1210 directory.\n\nProgram will ignore this vendor."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfigUnderTest local{FrontEnd::OwnReader};
     local.useOverride = true;
     local.directoryOverride = dir;
-    std::remove((dir + "/rp121032.ini").c_str());
+    std::filesystem::remove(platform::FileSystemPath(t.dir.File("rp121032.ini")));
     if (c.master != nullptr) t.dir.Write("rp121032.ini", c.master);
     t.dir.Write("ri121032.ini", CompleteVendor("Maker RI"));
     EXPECT_EQ(local.Load(), c.result);
@@ -126,7 +126,8 @@ TEST_F(OwnReader, AnEmptyDirectoryFallsBackToTheWindowsDefault) {
   EXPECT_EQ(t.messages,
             (std::vector<std::string>{
                 "\nWarning:  \"WINDIR\" environment variable not set, defaulting to \"C:\\WINDOWS\".\n",
-                "\nError:  Main RP1210 INI file \"c:\\windows/rp121032.ini\" not found.\n",
+                "\nError:  Main RP1210 INI file \"" + platform::JoinPath("c:\\windows", "rp121032.ini") +
+                    "\" not found.\n",
             }));
 }
 
@@ -350,8 +351,7 @@ TEST_F(OwnReader, LoadsOnceAndUnloadKeepsTheLoadedFlag) {
   EXPECT_EQ(config.VendorCount(), 1);
 
   // The diagnostics program unbinds on its own; unloading leaves the bound library alone.
-  std::filesystem::create_directories(t.dir.File("so"));
-  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, t.dir.File("so/ri121032.so"));
+  testsupport::InstallDriver(t.dir.path(), "RI121032", RP1210_DRIVER_PLAIN);
   ASSERT_EQ(rp1210::BindApi(config.api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, t.dir.path()), 1);
   config.UnloadConfiguration();
   EXPECT_TRUE(config.api.IsLoaded());

@@ -1,11 +1,14 @@
 // The profile front end of the configuration (the link check and repair tools').
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "config_fixture.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -88,36 +91,120 @@ TEST_F(Profile, ReportsMissingVendorFilesExceptVirtualOnes) {
   t.dir.Write("rp121032.ini", Master("VirtualBus,myvirt2,SIM.Virtual,GONE,RI121032,_x,a\\..\\RI121032"));
   t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
   EXPECT_EQ(t.Load(), 1);
+  const std::string master = t.dir.File("rp121032.ini");
+  EXPECT_EQ(t.messages,
+            (std::vector<std::string>{
+                "RP1210 API filename [" + t.VendorPath("GONE") + "] found in main RP1210 INI file [" +
+                    master + "] does not exist and will be ignored.",
+                "RP1210 API filename [" + platform::JoinPath(t.dir.path(), "a\\..\\RI121032.INI") +
+                    "] found in main RP1210 INI file [" + master +
+                    "] is not a file of the RP1210 directory and will be ignored.",
+            }));
+}
+
+// A vendor file that is there but cannot be read is left out like a missing one, and the box
+// says it cannot be read (a FIFO would also have hung the load).
+TEST_F(Profile, LeavesOutVendorFilesThatCannotBeRead) {
+  t.dir.Write("rp121032.ini", Master("PIPE,FOLDER,VIRTDIR,RI121032"));
+  ASSERT_EQ(::mkfifo(t.dir.File("PIPE.INI").c_str(), 0600), 0);
+  std::filesystem::create_directories(t.dir.File("folder.ini"));
+  std::filesystem::create_directories(t.dir.File("VIRTDIR.INI"));
+  t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
+  EXPECT_EQ(t.Load(), 1);
+  EXPECT_EQ(t.Config().Vendors()[0].iniPath, t.VendorPath("RI121032"));
   const std::string master = t.dir.path() + "/rp121032.ini";
-  EXPECT_EQ(
-      t.messages,
-      (std::vector<std::string>{
-          "RP1210 API filename [" + t.VendorPath("GONE") + "] found in main RP1210 INI file [" + master +
-              "] does not exist and will be ignored.",
-          "RP1210 API filename [" + t.dir.path() + "/a\\..\\RI121032.INI] found in main RP1210 INI file [" +
-              master + "] is not a file of the RP1210 directory and will be ignored.",
-      }));
+  const auto box = [&](const std::string& name, const std::string& why) {
+    return "RP1210 API filename [" + t.VendorPath(name) + "] found in main RP1210 INI file [" + master +
+           "] cannot be read (" + why + ") and will be ignored.";
+  };
+  EXPECT_EQ(t.messages, (std::vector<std::string>{
+                            box("PIPE", "is a FIFO, not a regular file"),
+                            box("FOLDER", "is a directory, not a regular file"),
+                            box("VIRTDIR", "is a directory, not a regular file"),
+                        }));
+  EXPECT_TRUE(t.reports.empty());
+}
+
+// Every load reads the files afresh: what changed between two loads is seen by the second.
+TEST_F(Profile, ReadsChangedFilesAgainOnTheNextLoad) {
+  t.dir.Write("rp121032.ini", Master("RI121032,LATER"));
+  t.dir.Write("RI121032.INI", CompleteVendor("Before"));
+  EXPECT_EQ(t.Load(), 1);
+  t.Config().UnloadConfiguration();
+
+  t.dir.Write("RI121032.INI", FullVendorInformation("After", "7", "1") + DeviceSection(7, "Changed, COM1") +
+                                  ProtocolSection(1, "J1708", "7"));
+  t.dir.Write("LATER.INI", CompleteVendor("Later"));
+  t.messages.clear();
+  EXPECT_EQ(t.Load(), 2);
+  EXPECT_TRUE(t.messages.empty());
+  std::string text;
+  t.Config().ListVendors(text);
+  EXPECT_EQ(text, "RI121032,After|LATER,Later");
+  t.Config().ListDevices("RI121032", text);
+  EXPECT_EQ(text, "7,Changed, COM1");
+  t.Config().ListProtocolsForDevice("RI121032", 7, text);
+  EXPECT_EQ(text, "J1708");
+}
+
+// The front end parses each file once, with exactly the answers of the platform's single-key
+// reader, quirks included.
+TEST_F(Profile, SeesWhatThePlatformReaderSees) {
+  const std::string quirks =
+      "Name=before any section\r\n"
+      "[vendorinformation]\r\n"
+      "  NAME  =  \"Quoted name\"  \r\n"
+      ";Address1=commented\r\n"
+      "Address1\r\n"
+      "Address2='single'\r\n"
+      "City=first\r\n"
+      "City=second\r\n"
+      "State=\"unbalanced\r\n"
+      "Country=a=b\r\n"
+      "Devices=1\r\nProtocols=1\r\n"
+      "[VendorInformation]\r\n"
+      "Postal=from a second section of the name\r\n"
+      "[ DeviceInformation1 ]\r\nDeviceDescription=D, USB\r\nDeviceName=\r\nDeviceParams=p\r\n"
+      "[ProtocolInformation1]\r\nProtocolString=J1939\r\nDevices=1";
+  t.dir.Write("rp121032.ini", Master("RI121032"));
+  const std::string path = t.dir.Write("RI121032.INI", quirks);
+  ASSERT_EQ(t.Load(), 1);
+  const rp1210::VendorRecord& vendor = t.Config().Vendors()[0];
+  for (VendorKey key : {VendorKey::Name, VendorKey::Address1, VendorKey::Address2, VendorKey::City,
+                        VendorKey::State, VendorKey::Country, VendorKey::Postal}) {
+    std::string value;
+    const bool found =
+        platform::ReadProfileString(path, "VendorInformation", rp1210::VendorKeyName(key), value);
+    SCOPED_TRACE(std::string(rp1210::VendorKeyName(key)) + " = " + value);
+    EXPECT_EQ(vendor.Info(key).value_or("<absent>"), found && !value.empty() ? value : "<absent>");
+  }
+  EXPECT_EQ(vendor.Info(VendorKey::Name), "Quoted name");
+  EXPECT_EQ(vendor.Info(VendorKey::City), "first");
+  ASSERT_EQ(vendor.devices.size(), 1u);
+  EXPECT_EQ(vendor.devices[0].description, "D");
+  EXPECT_FALSE(vendor.devices[0].name.has_value());
+  EXPECT_EQ(vendor.protocols[0].devices, "1");
 }
 
 TEST_F(Profile, ReportsFileLevelProblemsInMessageBoxes) {
   EXPECT_EQ(t.Load(), 0);
   t.dir.Write("rp121032.ini", "[RP1210Support]\nAPIImplementations=\n");
   EXPECT_EQ(t.Load(), 0);
-  EXPECT_EQ(t.messages,
-            (std::vector<std::string>{
-                "ERROR:  Main RP1210 file (" + t.dir.path() +
-                    "/rp121032.ini) not found in GetWindowsDirectory() directory.",
-                "Main RP1210 INI file [" + t.dir.path() +
-                    "/rp121032.ini] exists, however unable to read [RP1210Support]->APIImplementations "
-                    "from it.",
-            }));
+  EXPECT_EQ(t.messages, (std::vector<std::string>{
+                            "ERROR:  Main RP1210 file (" + t.dir.File("rp121032.ini") +
+                                ") not found in GetWindowsDirectory() directory.",
+                            "Main RP1210 INI file [" + t.dir.File("rp121032.ini") +
+                                "] exists, however unable to read [RP1210Support]->APIImplementations "
+                                "from it.",
+                        }));
 
   ConfigUnderTest noDirectory{FrontEnd::Profile};
   noDirectory.useOverride = true;
   EXPECT_EQ(noDirectory.Load(), 0);
   EXPECT_EQ(noDirectory.messages,
-            std::vector<std::string>{"ERROR:  Main RP1210 file (c:\\windows/rp121032.ini) not found in "
-                                     "GetWindowsDirectory() directory."});
+            std::vector<std::string>{"ERROR:  Main RP1210 file (" +
+                                     platform::JoinPath("c:\\windows", "rp121032.ini") +
+                                     ") not found in GetWindowsDirectory() directory."});
 }
 
 TEST_F(Profile, ReportsEachMissingKeyExactly) {
@@ -290,8 +377,7 @@ TEST_F(Profile, LoadingTwiceAddsTheVendorsAgainAndUnloadClearsThem) {
   EXPECT_EQ(t.Load(), 1);
   EXPECT_EQ(t.Load(), 2);
   auto& config = t.Config();
-  std::filesystem::create_directories(t.dir.File("so"));
-  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, t.dir.File("so/ri121032.so"));
+  testsupport::InstallDriver(t.dir.path(), "RI121032", RP1210_DRIVER_PLAIN);
   ASSERT_EQ(rp1210::BindApi(config.api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, t.dir.path()), 1);
   config.UnloadConfiguration();
   EXPECT_EQ(config.VendorCount(), 0);
@@ -326,8 +412,8 @@ TEST_F(Profile, EnforcesItsCapacitiesAndReportsTheExcessOnce) {
   }
   EXPECT_EQ(capacityBoxes,
             std::vector<std::string>{"RP1210 API filename [" + t.VendorPath("V50") +
-                                     "] found in main RP1210 INI file [" + t.dir.path() +
-                                     "/rp121032.ini] exceeds the limit of 50 implementations and "
+                                     "] found in main RP1210 INI file [" + t.dir.File("rp121032.ini") +
+                                     "] exceeds the limit of 50 implementations and "
                                      "will be ignored, as will those after it."});
   const std::string path = t.VendorPath("V0");
   std::vector<std::string> capacityReports;

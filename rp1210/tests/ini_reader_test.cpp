@@ -1,8 +1,10 @@
 #include "rp1210/ini_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,16 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"nul_ends_line", "[S]\nKey=ab\0cd\n"sv, "S", "Key", "ab"},
         LookupCase{"last_line_without_end", "[S]\nKey=V", "S", "Key", "V"}));
 
-// Lines keep 999 characters; the rest of a longer line must not turn into a line of its own.
-TEST(IniReader, CutsOverLongLinesAndDropsTheirRest) {
-  const std::string exact = "Exact=" + std::string(999 - 6, 'e');
-  const std::string longValue = "Long=" + std::string(2000, 'v');
-  const std::string hidden = std::string(994, 'x') + "Sneaky=1";  // the cut falls before "Sneaky"
-  const std::string text =
-      "[S]\n" + exact + "\n" + longValue + "\nAfter=1\n" + hidden + "\n[T]\n" + std::string(1500, 'y') + "\n";
-  StringPool pool;
-  const IniDocument document = ParseText(text, pool);
-
+void ExpectLongLinesCut(const IniDocument& document) {
   EXPECT_EQ(document.Lookup("S", "Exact")->size(), 999u - 6u);
   EXPECT_EQ(*document.Lookup("S", "Long"), std::string(999 - 5, 'v'));
   EXPECT_EQ(*document.Lookup("S", "After"), "1");
@@ -90,6 +83,25 @@ TEST(IniReader, CutsOverLongLinesAndDropsTheirRest) {
   ASSERT_EQ(document.Sections().size(), 2u);
   EXPECT_EQ(document.Sections()[1].entries.size(), 1u);
   EXPECT_EQ(document.Sections()[1].entries[0].key.size(), 999u);
+}
+
+// Lines keep 999 characters; the rest of a longer line must not turn into a line of its own,
+// whether the text comes from a stream or from a file.
+TEST(IniReader, CutsOverLongLinesAndDropsTheirRest) {
+  const std::string exact = "Exact=" + std::string(999 - 6, 'e');
+  const std::string longValue = "Long=" + std::string(2000, 'v');
+  const std::string hidden = std::string(994, 'x') + "Sneaky=1";  // the cut falls before "Sneaky"
+  const std::string text =
+      "[S]\n" + exact + "\n" + longValue + "\nAfter=1\n" + hidden + "\n[T]\n" + std::string(1500, 'y') + "\n";
+  {
+    StringPool pool;
+    ExpectLongLinesCut(ParseText(text, pool));
+  }
+  testsupport::TempDir dir;
+  StringPool pool;
+  IniDocument document;
+  ASSERT_TRUE(document.ParseFile(dir.Write("long.ini", text), pool));
+  ExpectLongLinesCut(document);
 }
 
 TEST(IniReader, ParsesFilesWhoseNamesDifferInCase) {
@@ -102,6 +114,9 @@ TEST(IniReader, ParsesFilesWhoseNamesDifferInCase) {
   EXPECT_FALSE(document.ParseFile(dir.File("missing.ini"), pool));
   EXPECT_TRUE(document.Sections().empty());
   EXPECT_FALSE(document.ParseFile(dir.path(), pool));  // a directory is no INI file
+  ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
+  EXPECT_FALSE(document.ParseFile(dir.File("pipe.ini"), pool));  // nor is a FIFO, which must not hang
+  EXPECT_FALSE(document.ParseFile("/dev/zero", pool));
 }
 
 TEST(StringPool, RecordsEveryTextAndReleasesThemAll) {
@@ -150,7 +165,7 @@ TEST(StringPoolDeathTest, OutOfMemoryEndsTheProcess) {
   EXPECT_EXIT(
       {
         ::dup2(2, 1);
-        pool.SafeAlloc(static_cast<std::size_t>(1) << 62);
+        pool.SafeAlloc(std::numeric_limits<std::size_t>::max() / 2 + 1);
       },
       ::testing::ExitedWithCode(1), "SafeAlloc:  Error allocating memory\\.");
 }

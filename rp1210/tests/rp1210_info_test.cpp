@@ -2,7 +2,6 @@
 // and malformed entries, mixed-case file names, a missing vendor file, tens of devices and a file
 // of binary junk. Its output is compared byte for byte with the expected files beside the data.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/platform.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 namespace {
 
@@ -22,6 +27,28 @@ struct ToolRun {
   std::string err;
 };
 
+#ifdef _WIN32
+// The tool writes text files: CR LF line ends on Windows.
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+// Runs the tool in `dir` (so that the RP1210 directory can be named relative to it and the
+// expected output does not depend on where the test runs).
+ToolRun RunTool(const TempDir& dir, const std::string& args) {
+  // The tool's path as the build names it may lack a drive; it is the test's own drive.
+  static const std::wstring tool = std::filesystem::absolute(RP1210_INFO_PATH).wstring();
+  const std::wstring command = L"cd /d \"" + platform::FileSystemPath(dir.path()).wstring() + L"\" && \"" +
+                               tool + L"\" " + platform::FileSystemPath(args).wstring() +
+                               L" >out.txt 2>err.txt";
+  ToolRun run;
+  run.status = ::_wsystem(command.c_str());
+  run.out = WithoutCarriageReturns(TempDir::Read(dir.File("out.txt")));
+  run.err = WithoutCarriageReturns(TempDir::Read(dir.File("err.txt")));
+  return run;
+}
+#else
 // Runs the tool in `dir` (so that the RP1210 directory can be named relative to it and the
 // expected output does not depend on where the test runs).
 ToolRun RunTool(const TempDir& dir, const std::string& args) {
@@ -34,15 +61,54 @@ ToolRun RunTool(const TempDir& dir, const std::string& args) {
   run.err = TempDir::Read(dir.File("err.txt"));
   return run;
 }
+#endif
+
+#ifdef _WIN32
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+#endif
+
+// The texts as this system shows them. Windows joins paths with "\\". Its profile reader takes a
+// vendor file's bytes in the ANSI code page (Windows-1252 here), so ODDFILE's stray bytes come out
+// as the letters they stand for there, and it skips a section header that lacks its closing
+// bracket, so ODDFILE's device 7 has no description there.
+std::string OnThisSystem(std::string text, bool profile) {
+#ifdef _WIN32
+  ReplaceAll(text, "rp1210/", "rp1210\\");
+  ReplaceAll(text, "empty/", "empty\\");
+  if (profile) {
+    // As the file holds them, and as JSON shows them when they are not UTF-8.
+    ReplaceAll(text, "Odd \xe9\xff Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
+    ReplaceAll(text, "Odd \xef\xbf\xbd\xef\xbf\xbd Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
+    ReplaceAll(text, "9,Nine,\xc3(bad utf8", "9,Nine,\xc3\x83(bad utf8");
+    ReplaceAll(text, "7,Unclosed header,Auto|", "7,,|");
+    const std::string noName =
+        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceName\" not "
+        "found.\n";
+    const std::string noDescription =
+        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceDescription\" "
+        "not found.\n\n";
+    if (const auto at = text.find(noName); at != std::string::npos) text.insert(at, noDescription);
+  }
+#else
+  (void)profile;
+#endif
+  return text;
+}
 
 std::string Expected(const std::string& name) {
-  return TempDir::Read(std::string(RP1210_TEST_DATA_DIR) + "/field_expected/" + name);
+  const std::string text = TempDir::Read(std::string(RP1210_TEST_DATA_DIR) + "/field_expected/" + name);
+  return OnThisSystem(text, name.rfind("profile", 0) == 0);
 }
 
 class Rp1210Info : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy(std::string(RP1210_TEST_DATA_DIR) + "/field", dir.File("rp1210"));
+    std::filesystem::copy(std::string(RP1210_TEST_DATA_DIR) + "/field",
+                          platform::FileSystemPath(dir.File("rp1210")));
   }
   TempDir dir;
 };
@@ -68,10 +134,12 @@ TEST_F(Rp1210Info, JsonCarriesTheSameInformation) {
     EXPECT_EQ(run.status, 0);
     const nlohmann::json document = nlohmann::json::parse(run.out);
     const bool profile = document["frontEnd"] == "profile";
+    // Bytes that are no UTF-8 are replaced in the document.
     EXPECT_EQ(
         document["vendorList"],
-        "RI121032,Example Adapters RI Driver|RA1210R,Example Adapters Legacy|ACMELINK,AcmeLink Multi-Bus "
-        "Adapters|ODDFILE,Odd \xef\xbf\xbd\xef\xbf\xbd Vendor");
+        OnThisSystem("RI121032,Example Adapters RI Driver|RA1210R,Example Adapters Legacy|ACMELINK,AcmeLink "
+                     "Multi-Bus Adapters|ODDFILE,Odd \xef\xbf\xbd\xef\xbf\xbd Vendor",
+                     profile));
     ASSERT_EQ(document["vendors"].size(), 4u);
     const nlohmann::json& acme = document["vendors"][2];
     EXPECT_EQ(acme["name"], "ACMELINK");
@@ -92,15 +160,25 @@ TEST_F(Rp1210Info, JsonCarriesTheSameInformation) {
 
 // The listing comes first, then the bind result; the binder's own messages go to standard error.
 TEST_F(Rp1210Info, BindsTheNamedImplementationAfterTheListing) {
-  std::filesystem::create_directories(dir.File("rp1210/so"));
-  std::filesystem::copy_file(RP1210_DRIVER_PLAIN, dir.File("rp1210/so/ri121032.so"));
+  testsupport::InstallDriver(dir.File("rp1210"), "RI121032", RP1210_DRIVER_PLAIN);
   struct Case {
     const char* name;
     int status;
     const char* line;
   };
-  for (const Case& c :
-       {Case{"RI121032", 0, "bind RI121032.DLL: OK\n"}, Case{"ACMELINK", 1, "bind ACMELINK.DLL: FAILED\n"}}) {
+  for (const Case& c : {Case{"RI121032", 0,
+                             "bind RI121032.DLL: OK\n"
+                             "  RP1210_ClientConnect        RP1210_ClientConnect\n"
+                             "  RP1210_ClientDisconnect     RP1210_ClientDisconnect\n"
+                             "  RP1210_ReadMessage          RP1210_ReadMessage\n"
+                             "  RP1210_SendMessage          RP1210_SendMessage\n"
+                             "  RP1210_SendCommand          RP1210_SendCommand\n"
+                             "  RP1210_ReadVersion          RP1210_ReadVersion\n"
+                             "  RP1210_ReadDetailedVersion  RP1210_ReadDetailedVersion\n"
+                             "  RP1210_GetHardwareStatus    RP1210_GetHardwareStatus\n"
+                             "  RP1210_GetErrorMsg          RP1210_GetErrorMsg\n"
+                             "  RP1210_GetLastErrorMsg      RP1210_GetLastErrorMsg\n"},
+                        Case{"ACMELINK", 1, "bind ACMELINK.DLL: FAILED\n"}}) {
     SCOPED_TRACE(c.name);
     const ToolRun run = RunTool(dir, std::string("--dir rp1210 --bind ") + c.name);
     EXPECT_EQ(run.status, c.status);
@@ -133,7 +211,7 @@ TEST_F(Rp1210Info, FailsWithoutVendorsAndOnUsageErrors) {
     const ToolRun run = RunTool(dir, c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
-    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.err, OnThisSystem(c.err, false));
   }
 }
 

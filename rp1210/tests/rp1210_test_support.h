@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/platform.h"
 #include "rp1210/api.h"
 #include "test_driver.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 
 namespace rp1210::test {
@@ -19,6 +21,29 @@ inline constexpr const char* kNoCommandDriver = RP1210_DRIVER_NO_COMMAND;
 inline constexpr const char* kRp1210ADriver = RP1210_DRIVER_RP1210A;
 
 // A stream whose content the test reads back.
+#ifdef _WIN32
+// No memory streams here: a temporary file in binary mode, so line ends stay as written.
+class CapturedStream {
+ public:
+  CapturedStream() : stream_(platform::OpenTemporaryFile()) {}
+  ~CapturedStream() { std::fclose(stream_); }
+  CapturedStream(const CapturedStream&) = delete;
+  CapturedStream& operator=(const CapturedStream&) = delete;
+
+  std::FILE* get() const { return stream_; }
+  std::string Text() {
+    std::fflush(stream_);
+    std::string text(static_cast<std::size_t>(std::ftell(stream_)), '\0');
+    std::rewind(stream_);
+    text.resize(std::fread(text.data(), 1, text.size(), stream_));
+    std::fseek(stream_, 0, SEEK_END);
+    return text;
+  }
+
+ private:
+  std::FILE* stream_;
+};
+#else
 class CapturedStream {
  public:
   CapturedStream() : stream_(open_memstream(&data_, &size_)) {}
@@ -40,18 +65,23 @@ class CapturedStream {
   std::size_t size_ = 0;
   std::FILE* stream_;
 };
+#endif
 
 // A temporary RP1210 directory. Each test gets its own copies of the drivers, so every bind
 // loads a fresh library.
 class DriverDirectory {
  public:
-  // Copies `driverFile` to <dir>/<subdir>/<name lower-cased>.so and returns that path.
-  std::string Install(std::string name, const char* driverFile, const std::string& subdir = "so") const {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const std::filesystem::path target = std::filesystem::path(dir_.path()) / subdir / (name + ".so");
+  // Copies `driverFile` to where the binder looks for implementation `name` and returns that path.
+  std::string Install(const std::string& name, const char* driverFile) const {
+    return testsupport::InstallDriver(dir_.path(), name, driverFile);
+  }
+  // Copies `driverFile` to a path relative to the directory ("/" for the separator).
+  std::string InstallAt(const std::string& relative, const char* driverFile) const {
+    const std::filesystem::path target = platform::FileSystemPath(dir_.File(relative));
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(driverFile, target, std::filesystem::copy_options::overwrite_existing);
-    return target.string();
+    std::filesystem::copy_file(platform::FileSystemPath(driverFile), target,
+                               std::filesystem::copy_options::overwrite_existing);
+    return dir_.File(relative);
   }
   const std::string& path() const { return dir_.path(); }
 

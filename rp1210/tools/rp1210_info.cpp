@@ -3,6 +3,9 @@
 //
 //   rp1210-info [--dir DIR] [--own-reader] [--json] [--bind NAME]
 //
+// With --bind the tool loads NAME.DLL as the programs do and, when it binds, shows under which
+// export (plain or decorated) each RP1210 entry point was found.
+//
 // Per-key reports go to standard output as the library writes them; texts the programs would
 // show in a message box or their status display go to standard error, one message per line.
 // With --json standard output carries one JSON document instead (reports included).
@@ -31,15 +34,15 @@ struct Options {
   std::optional<std::string> bind;
 };
 
-std::optional<Options> ParseArguments(int argc, char** argv) {
+std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool hasValue = i + 1 < args.size();
     if (arg == "--dir" && hasValue) {
-      options.directory = argv[++i];
-    } else if (arg == "--bind" && hasValue && argv[i + 1][0] != '\0') {
-      options.bind = argv[++i];
+      options.directory = args[++i];
+    } else if (arg == "--bind" && hasValue && !args[i + 1].empty()) {
+      options.bind = args[++i];
     } else if (arg == "--own-reader") {
       options.ownReader = true;
     } else if (arg == "--json") {
@@ -128,7 +131,8 @@ void PrintListing(const rp1210::Rp1210Config& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Options> options = ParseArguments(argc, argv);
+  platform::UseUtf8Console();
+  const std::optional<Options> options = ParseArguments(platform::CommandLineArguments(argc, argv));
   if (!options) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -182,7 +186,15 @@ int main(int argc, char** argv) {
     for (const rp1210::VendorRecord& vendor : config.Vendors()) {
       document["vendors"].push_back(VendorJson(config, vendor));
     }
-    if (bound) document["bind"] = {{"name", dllName}, {"ok", *bound}};
+    if (bound) {
+      nlohmann::json exports = nlohmann::json::object();
+      for (std::size_t i = 0; i < rp1210::kEntryPointNames.size(); ++i) {
+        const std::string_view found = config.api.boundNames[i];
+        exports[std::string(rp1210::kEntryPointNames[i])] =
+            found.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::string(found));
+      }
+      document["bind"] = {{"name", dllName}, {"ok", *bound}, {"entryPoints", exports}};
+    }
     // Vendor files are not bound to be UTF-8: stray bytes are replaced rather than refused.
     const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     std::printf("%s\n", text.c_str());
@@ -190,6 +202,15 @@ int main(int argc, char** argv) {
     PrintListing(config);
     bind();
     if (bound) std::printf("bind %s: %s\n", dllName.c_str(), *bound ? "OK" : "FAILED");
+    // Under which export each entry point was found: 32-bit DLLs often have only the decorated
+    // stdcall names ("_RP1210_SendMessage@20").
+    if (bound && *bound) {
+      for (std::size_t i = 0; i < rp1210::kEntryPointNames.size(); ++i) {
+        const std::string plain(rp1210::kEntryPointNames[i]);
+        const std::string found(config.api.boundNames[i]);
+        std::printf("  %-27s %s\n", plain.c_str(), found.empty() ? "not exported" : found.c_str());
+      }
+    }
   }
   std::fflush(stdout);
   return ok ? 0 : 1;

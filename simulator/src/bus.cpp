@@ -14,7 +14,10 @@ constexpr auto kMaxSleep = std::chrono::seconds(1);
 Bus::Bus(std::unique_ptr<BusDevice> device, BusClock clock)
     : device_(std::move(device)), clock_(clock), start_(std::chrono::steady_clock::now()) {
   batch_.reserve(kBatch);
-  if (!clock_.manual) producer_ = std::thread([this] { Run(); });
+  if (!clock_.manual) {
+    hold_ = std::make_unique<platform::LibraryHold>(static_cast<const void*>(&kBatch));
+    producer_ = std::thread([this] { Run(); });
+  }
 }
 
 Bus::~Bus() {
@@ -24,6 +27,7 @@ Bus::~Bus() {
   }
   wake_.notify_all();
   if (producer_.joinable()) producer_.join();
+  hold_.reset();
 }
 
 std::uint64_t Bus::NowUsLocked() const {

@@ -16,6 +16,7 @@
 
 #include "bus_device.h"
 #include "client.h"
+#include "platform/platform.h"
 
 namespace vadapter {
 
@@ -77,6 +78,8 @@ class Bus {
   bool j1939Traffic_ = false;
   bool j1708Traffic_ = false;
   std::vector<BusMessage> batch_;
+  // While the producer runs, the driver's library stays loaded (see platform::LibraryHold).
+  std::unique_ptr<platform::LibraryHold> hold_;
   std::thread producer_;
 };
 

@@ -5,18 +5,35 @@
 
 namespace vadapter {
 
+namespace {
+
+std::size_t LastSeparator(const std::string& path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (platform::IsPathSeparator(path[i - 1])) return i - 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
 VendorIni LocateVendorIni(const std::string& libraryPath) {
-  const std::size_t slash = libraryPath.rfind(platform::kPathSeparator);
+  const std::size_t slash = LastSeparator(libraryPath);
   std::string folder = slash == std::string::npos ? std::string(".") : libraryPath.substr(0, slash);
   std::string file = slash == std::string::npos ? libraryPath : libraryPath.substr(slash + 1);
   if (const std::size_t dot = file.rfind('.'); dot != std::string::npos) file.resize(dot);
   for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-  const std::size_t parent = folder.rfind(platform::kPathSeparator);
+  const std::size_t parent = LastSeparator(folder);
   const std::string last = parent == std::string::npos ? folder : folder.substr(parent + 1);
   if (Lower(last) == "so") folder = parent == std::string::npos ? std::string(".") : folder.substr(0, parent);
-  if (folder.empty()) folder = "/";
-  return VendorIni{platform::ResolvePath(platform::JoinPath(folder, file + ".ini")), folder};
+  if (folder.empty()) folder = std::string(1, platform::kPathSeparator);
+  const std::string beside = platform::ResolvePath(platform::JoinPath(folder, file + ".ini"));
+  if (platform::FileExists(beside)) return VendorIni{beside, folder};
+  // Installed on Windows: the DLL in the system directory, its INI in the Windows directory.
+  const std::string rp1210Dir = platform::Rp1210Directory();
+  const std::string installed = platform::ResolvePath(platform::JoinPath(rp1210Dir, file + ".ini"));
+  if (platform::FileExists(installed)) return VendorIni{installed, rp1210Dir};
+  return VendorIni{beside, folder};
 }
 
 std::uint32_t ReadTimestampWeight(const std::string& iniPath) {

@@ -1,7 +1,8 @@
 #pragma once
 // The driver's own vendor INI: found from the driver's file name (<dir>/so/name.so gives
-// <dir>/NAME.ini, matched without regard to case), it says which devices exist, what each one is
-// (DeviceParams of [DeviceInformation<id>]) and the unit of the time stamps.
+// <dir>/NAME.ini, matched without regard to case; see LocateVendorIni), it says which devices
+// exist, what each one is (DeviceParams of [DeviceInformation<id>]) and the unit of the time
+// stamps.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,8 @@ struct VendorIni {
 };
 
 // Where the INI of the driver at `libraryPath` would be. When the driver does not sit in a folder
-// named "so", the INI is looked for beside it.
+// named "so", the INI is looked for beside it; when it is not there, in the RP1210 directory (an
+// installed Windows driver sits in the system directory, its INI in the Windows directory).
 VendorIni LocateVendorIni(const std::string& libraryPath);
 
 // Microseconds per time stamp count: TimestampWeight (or TimeStampWeight) of [VendorInformation];

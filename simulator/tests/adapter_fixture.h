@@ -1,6 +1,6 @@
 #pragma once
-// A temporary RP1210 directory holding the virtual adapter as so/ri121032.so with a vendor INI
-// written by the test, bound through the real binder.
+// A temporary RP1210 directory holding the virtual adapter as implementation RI121032 (so/ri121032.so,
+// or RI121032.DLL on Windows) with a vendor INI written by the test, bound through the real binder.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rp1210/api.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -36,11 +37,16 @@ class Adapter {
              "\r\nDeviceDescription=Test, USB\r\nDeviceParams=" + params + "\r\n";
     }
     dir.Write("RI121032.INI", ini);
-    std::filesystem::create_directories(dir.File("so"));
-    std::filesystem::copy_file(VADAPTER_DRIVER_FILE, dir.File("so/ri121032.so"));
+    testsupport::InstallDriver(dir.path(), "RI121032", VADAPTER_DRIVER_FILE);
     if (bind) Bind();
   }
-  ~Adapter() { rp1210::UnbindApi(api); }
+  // Disconnects the clients it connected (unless `disconnectAtEnd` was turned off), then unbinds.
+  ~Adapter() {
+    if (disconnectAtEnd && api.RP1210_ClientDisconnect != nullptr) {
+      for (short id : connected_) api.RP1210_ClientDisconnect(id);
+    }
+    rp1210::UnbindApi(api);
+  }
 
   void Bind() {
     ASSERT_EQ(1, rp1210::BindApi(api, "RI121032.DLL", rp1210::BindMode::Strict, stderr, dir.path()));
@@ -54,7 +60,9 @@ class Adapter {
 
   short Connect(short device, const std::string& protocol, long rxBytes = 0, short appPacketizing = 0) {
     std::string p = protocol;
-    return api.RP1210_ClientConnect(nullptr, device, p.data(), 0, rxBytes, appPacketizing);
+    const short id = api.RP1210_ClientConnect(nullptr, device, p.data(), 0, rxBytes, appPacketizing);
+    if (id >= 0 && id <= 127) connected_.push_back(id);
+    return id;
   }
   // Connects and opens the filters.
   short Open(short device, const std::string& protocol) {
@@ -112,6 +120,10 @@ class Adapter {
   rp1210::Rp1210Api api;
   fxVirtualAdapter_AdvanceClock advance = nullptr;
   fxVirtualAdapter_GetStatistics statistics = nullptr;
+  bool disconnectAtEnd = true;
+
+ private:
+  std::vector<short> connected_;  // ids handed out; a second disconnect of one is harmless
 };
 
 // Fields of a J1939 message read with echo off.

@@ -1,10 +1,18 @@
 // Connecting, disconnecting, commands and the error paths of the RP1210 entry points.
+#ifdef _WIN32
+#include <windows.h>
+// after <windows.h>, which it needs
+#include <tlhelp32.h>
+#else
 #include <dirent.h>
+#include <sys/stat.h>
+#endif
 
 #include <set>
 #include <thread>
 
 #include "adapter_fixture.h"
+#include "platform/platform.h"
 #include "rp1210/rp1210_abi.h"
 
 namespace vadapter::test {
@@ -44,7 +52,14 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"silent=1;loop=1", "DeviceParams key \"loop\" is unknown to a silent device"},
       {"silent=1;silent=1", "DeviceParams sets \"silent\" twice"},
       {"flood=abc", "DeviceParams flood=\"abc\" is not a rate from 1 to 1000000 messages per second"},
-      {"truck=missing.scn", "scenario missing.scn cannot be opened"},
+      {"truck=missing.scn", "scenario missing.scn does not exist"},
+      // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero
+      // would never end.
+      {"truck=pipe.scn", "scenario pipe.scn is a FIFO, not a regular file"},
+      {"truck=/dev/zero", "scenario /dev/zero is a character device, not a regular file"},
+      {"replay=pipe.scn", "replay pipe.scn is a FIFO, not a regular file"},
+      {"replay=/dev/zero", "replay /dev/zero is a character device, not a regular file"},
+      {"replay=.", "replay . is a directory, not a regular file"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
       {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
   };
@@ -53,6 +68,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
   Adapter b(devices);
   b.dir.Write("bad.scn", "[j1939 0]\nvin = X\ncolour = red\n");
   b.dir.Write("bad.log", "garbage\n(12.5) can0 123#00\n");
+  ASSERT_EQ(::mkfifo(b.dir.File("pipe.scn").c_str(), 0600), 0);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ERR_INVALID_KEY_STRING, b.Connect(static_cast<short>(200 + i), "J1939")) << cases[i].params;
     EXPECT_EQ(cases[i].detail, b.LastError(ERR_INVALID_KEY_STRING, -1)) << cases[i].params;
@@ -67,8 +83,32 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
 
 TEST(DriverConnect, MissingVendorIniIsReported) {
   Adapter a({{150, "silent=1"}});
-  std::filesystem::remove(a.dir.File("RI121032.INI"));
+  std::filesystem::remove(platform::FileSystemPath(a.dir.File("RI121032.INI")));
+  // Nor in the RP1210 directory, where an installed driver's INI would be.
+  testsupport::ScopedEnvironment rp1210Dir("RP1210_DIR", a.dir.path());
   EXPECT_EQ(ERR_INI_FILE_NOT_IN_WIN_DIR, a.Connect(150, "J1939"));
+}
+
+// Installed as on Windows: the driver in one folder (the system directory), its INI in the
+// RP1210 directory.
+TEST(DriverConnect, InstalledDriverFindsItsIniInTheRp1210Directory) {
+  Adapter a({{150, "silent=1"}}, "TimestampWeight=1000", false);
+  testsupport::TempDir system;
+  const std::string driver = testsupport::InstallDriver(system.path(), "RI121032", VADAPTER_DRIVER_FILE);
+  testsupport::ScopedEnvironment rp1210Dir("RP1210_DIR", a.dir.path());
+  platform::DynamicLibrary library;  // unloaded before its folder goes
+  ASSERT_TRUE(library.Open(driver)) << library.LastError();
+  const auto connect = reinterpret_cast<fxRP1210_ClientConnect>(library.Symbol("RP1210_ClientConnect"));
+  const auto disconnect =
+      reinterpret_cast<fxRP1210_ClientDisconnect>(library.Symbol("RP1210_ClientDisconnect"));
+  ASSERT_NE(connect, nullptr);
+  ASSERT_NE(disconnect, nullptr);
+  char protocol[] = "J1939";
+  const short id = connect(nullptr, 150, protocol, 0, 0, 0);
+  EXPECT_GE(id, 0);
+  EXPECT_LE(id, 127);
+  EXPECT_EQ(0, disconnect(id));
+  EXPECT_EQ(ERR_INVALID_DEVICE, connect(nullptr, 151, protocol, 0, 0, 0)) << "only the INI's devices";
 }
 
 TEST(DriverConnect, ClientTableHolds128ClientsOfBothProtocols) {
@@ -296,17 +336,49 @@ std::size_t ThreadCount() {
   }();
   (void)warmedUp;
   std::size_t n = 0;
+#ifdef _WIN32
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+    n += entry.th32OwnerProcessID == ::GetCurrentProcessId();
+  }
+  ::CloseHandle(snapshot);
+#else
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
     closedir(d);
   }
+#endif
   return n;
 }
 
+#ifdef _WIN32
+// A DLL cannot wait for its threads while it is being unloaded (the loader lock is held), so a
+// running bus keeps the driver loaded when its client unloads it without disconnecting: nothing
+// hangs, and a client that loads it again finds its clients and can still disconnect them.
+TEST(DriverLifecycle, UnloadingWithClientsStillConnectedKeepsTheDriverUntilTheyAreGone) {
+  const std::size_t before = ThreadCount();
+  Adapter a({{150, "flood=1000"}, {151, "silent=1"}});
+  a.disconnectAtEnd = false;
+  const short flood = a.Open(150, "J1939");
+  const short silent = a.Open(151, "J1708");
+  EXPECT_EQ(before + 2, ThreadCount()) << "one producer per bus on the real clock";
+  rp1210::UnbindApi(a.api);
+  EXPECT_EQ(before + 2, ThreadCount());
+  a.Bind();
+  char buffer[100];
+  EXPECT_GT(a.api.RP1210_ReadMessage(flood, buffer, sizeof buffer, 1), 0) << "the same clients";
+  EXPECT_EQ(0, a.api.RP1210_ClientDisconnect(flood));
+  EXPECT_EQ(0, a.api.RP1210_ClientDisconnect(silent));
+  EXPECT_EQ(before, ThreadCount());
+}
+#else
 TEST(DriverLifecycle, UnloadingWithClientsStillConnectedStopsEveryThread) {
   const std::size_t before = ThreadCount();
   {
     Adapter a({{150, "flood=1000"}, {151, "silent=1"}});
+    a.disconnectAtEnd = false;
     const short id = a.Open(150, "J1939");
     a.Open(151, "J1708");
     EXPECT_EQ(before + 2, ThreadCount()) << "one producer per bus on the real clock";
@@ -315,6 +387,7 @@ TEST(DriverLifecycle, UnloadingWithClientsStillConnectedStopsEveryThread) {
   }  // unbound without a disconnect
   EXPECT_EQ(before, ThreadCount());
 }
+#endif
 
 TEST(DriverLifecycle, LastDisconnectStopsTheBus) {
   const std::size_t before = ThreadCount();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -31,6 +32,7 @@ using Command = short (*)(short, short, char*, short);
 using Version = void (*)(char*, char*, char*, char*);
 using DetailedVersion = short (*)(short, char*, char*, char*);
 using ErrorMsg = short (*)(short, char*);
+using LastErrorMsg = short (*)(short, int*, char*, short);
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -43,10 +45,17 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-// APIImplementations of [RP1210Support] in rp121032.ini, read the simple way.
+// APIImplementations of [RP1210Support] in rp121032.ini, read the simple way. Only a regular
+// file is opened: a FIFO of that name would hang the probe.
 std::vector<std::string> Implementations(const std::string& dir) {
-  std::ifstream in(dir + "/rp121032.ini");
-  if (!in) in.open(dir + "/RP121032.INI");
+  std::ifstream in;
+  for (const char* name : {"/rp121032.ini", "/RP121032.INI"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir + name, ec)) {
+      in.open(dir + name);
+      break;
+    }
+  }
   std::string line;
   bool inSection = false;
   while (std::getline(in, line)) {
@@ -197,6 +206,15 @@ int main(int argc, char** argv) {
       char text[81] = {};
       errorMsg(id, text);
       std::printf("connect %s to device %d failed: %d %s\n", name, device, id, text);
+      // RP1210C drivers say more about the last failure; older ones lack the call.
+      if (void* p = dlsym(lib, "RP1210_GetLastErrorMsg")) {
+        LastErrorMsg lastErrorMsg;
+        std::memcpy(&lastErrorMsg, &p, sizeof lastErrorMsg);
+        char detail[256] = {};
+        int sub = 0;
+        if (lastErrorMsg(id, &sub, detail, -1) == 0 && detail[0] != '\0')
+          std::printf("  details: %s\n", detail);
+      }
       return 1;
     }
   }

@@ -11,8 +11,9 @@ namespace {
 // Records are written in large pieces; the flush timer bounds how long they wait.
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// The C library's errno, whose numbers are not the system's own on every platform.
 std::string ErrorText(int error) {
-  return error != 0 ? platform::SystemErrorText(error) : std::string("unknown error");
+  return error != 0 ? platform::ErrnoText(error) : std::string("unknown error");
 }
 
 }  // namespace
@@ -33,7 +34,7 @@ bool RecordFile::Open(const std::string& path, const std::function<void()>& open
   std::unique_lock lock(mutex_);
   if (file_ != nullptr) return true;
   errno = 0;
-  file_.reset(std::fopen(path.c_str(), "a"));
+  file_.reset(platform::OpenFile(path, "a"));  // a text file: CR LF line ends on Windows
   if (file_ == nullptr) {
     const int error = errno;
     failed_ = true;

@@ -55,7 +55,7 @@ std::string ConnectFailureText(const rp1210::Rp1210Api& api, int result) {
 // What the binder writes to its error stream, read back for the status display.
 class CapturedStream {
  public:
-  CapturedStream() : file_(std::tmpfile()) {}
+  CapturedStream() : file_(platform::OpenTemporaryFile()) {}
   ~CapturedStream() {
     if (file_ != nullptr) std::fclose(file_);
   }

@@ -64,7 +64,7 @@ class FakeDriver {
   rp1210::Rp1210Api api;
 
  private:
-  static short Read(short client, char* buffer, short size, short) {
+  static short RP1210_CALL Read(short client, char* buffer, short size, short) {
     FakeDriver& d = *instance_;
     ++d.reads_;
     std::lock_guard lock(d.mutex_);
@@ -85,15 +85,15 @@ class FakeDriver {
     }
     return static_cast<short>(n);
   }
-  static short Send(short client, char* message, short length, short, short) {
+  static short RP1210_CALL Send(short client, char* message, short length, short, short) {
     FakeDriver& d = *instance_;
     std::lock_guard lock(d.mutex_);
     if (client < 0 || client > 1) return 129;
     d.sent_[client].emplace_back(message, message + length);
     return 0;
   }
-  static short Command(short, short, char*, short) { return 0; }
-  static short ErrorText(short, char* text) {
+  static short RP1210_CALL Command(short, short, char*, short) { return 0; }
+  static short RP1210_CALL ErrorText(short, char* text) {
     std::strcpy(text, "fake driver error");
     return 0;
   }

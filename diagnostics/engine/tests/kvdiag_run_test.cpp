@@ -66,7 +66,8 @@ class KvdiagRun : public ::testing::Test {
               {152, "replay=j1939-vin-sample.candump.log;clock=manual"},
               {153, "replay=drive.log;clock=manual"},
               {154, "flood=1000000;clock=manual"}}) {
-    std::filesystem::copy_file(KV_REPLAY_CAPTURE, sim_.File("j1939-vin-sample.candump.log"));
+    std::filesystem::copy_file(KV_REPLAY_CAPTURE,
+                               platform::FileSystemPath(sim_.File("j1939-vin-sample.candump.log")));
   }
 
   struct Result {
@@ -205,6 +206,21 @@ TEST_F(KvdiagRun, ReplayReproducesTheCapture) {
   EXPECT_EQ(json["live"][3][1], "     86.00");
   EXPECT_EQ(json["live"][3][4], "    186.80");
   EXPECT_EQ(json["totals"][2][1], " 219.20");
+}
+
+// The fault and identification tables of the scripted truck as text, the same on every system
+// (the Windows end-to-end run compares kvdiag.exe's with the same file).
+TEST_F(KvdiagRun, TruckTablesAsText) {
+  Options options;
+  options.seconds = 15;
+  options.quiet = true;
+  const Result result = Run(options, 150);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::size_t begin = result.out.find("J1939 Fault Codes\n");
+  const std::size_t end = result.out.find("Total Vehicle Data\n");
+  ASSERT_NE(begin, std::string::npos) << result.out;
+  ASSERT_NE(end, std::string::npos) << result.out;
+  EXPECT_EQ(result.out.substr(begin, end - begin), testsupport::TempDir::Read(KV_DEMO_TRUCK_TABLES));
 }
 
 // A drive recorded with --log replays through the virtual adapter into the same tables.

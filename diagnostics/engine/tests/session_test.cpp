@@ -107,7 +107,7 @@ TEST_F(SessionWithoutSupportedDriver, SaysSoAndOffersNothing) {
 }
 
 TEST_F(SessionTest, MissingMasterFileIsReportedBeforeTheNoDriverLines) {
-  std::filesystem::remove(sim_.File("rp121032.ini"));
+  std::filesystem::remove(platform::FileSystemPath(sim_.File("rp121032.ini")));
   auto session = MakeSession();
   EXPECT_TRUE(session->Initialise().empty());
   const std::vector<std::string> lines = sinks_.Lines();
@@ -184,8 +184,19 @@ TEST_F(SessionWithOnlyRa1210r, OffersTheOneEntry) {
             std::vector<std::string>{"150, RA1210R device 150,  USB"});
 }
 
+// Time that stands still, so no request cycle falls due however long the workers run before the
+// test disconnects (a slow or loaded machine gives them thousands of 1 ms steps).
+class StillClock final : public Clock {
+ public:
+  std::int64_t NowSeconds() override { return 0; }
+  void Sleep(std::chrono::milliseconds) override { std::this_thread::yield(); }
+};
+
 TEST_F(SessionTest, ConnectAndDisconnectInTheirOrder) {
-  auto session = MakeSession();
+  StillClock still;
+  SessionOptions options = Options();
+  options.clock = &still;
+  auto session = std::make_unique<DiagnosticSession>(sinks_, sinks_, options);
   session->Initialise();
   ASSERT_EQ(session->Connect("RI121032 - RLX 6 Plus", "151, RI121032 device 151, USB"),
             DiagnosticSession::ConnectResult::Connected);
@@ -283,13 +294,13 @@ TEST_F(SessionWithScenarios, AReplayFileThatCannotBeUsedSaysWhy) {
             DiagnosticSession::ConnectResult::J1708Failed);
   EXPECT_EQ(sinks_.Lines(),
             (std::vector<std::string>{"[RP1210_ClientConnect (Device=152, Protocol=J1708)] - Connect FAILED.",
-                                      "The driver says: replay missing.log cannot be opened"}));
+                                      "The driver says: replay missing.log does not exist"}));
 }
 
 TEST_F(SessionTest, FailedJ1939ConnectionClosesTheJ1708Client) {
   // Take all but one of the driver's 128 client slots, through the same loaded driver.
   platform::DynamicLibrary driver;
-  ASSERT_TRUE(driver.Open(platform::JoinPath(sim_.path(), "so/ri121032.so")));
+  ASSERT_TRUE(driver.Open(platform::VendorLibraryPath("RI121032", nullptr, sim_.path()).value_or("")));
   const auto connect = reinterpret_cast<fxRP1210_ClientConnect>(driver.Symbol("RP1210_ClientConnect"));
   const auto disconnect =
       reinterpret_cast<fxRP1210_ClientDisconnect>(driver.Symbol("RP1210_ClientDisconnect"));
@@ -471,7 +482,7 @@ TEST_F(SessionTest, RecordingOnOffOnKeepsBothPeriods) {
   ASSERT_TRUE(Eventually([&] { return sinks_.Lines(Display::J1939Messages).size() >= 60; }));
   session->Disconnect();
   session->SetRecording(false);
-  const std::string recorded = testsupport::TempDir::Read(sim_.File("datalog.txt"));
+  const std::string recorded = testsupport::TempDir::ReadText(sim_.File("datalog.txt"));
   EXPECT_EQ(recorded.rfind("Rx J", 0), 0u);
   EXPECT_EQ(recorded.find("Tx J"), std::string::npos);
   EXPECT_EQ(recorded.find("Requesting"), std::string::npos);

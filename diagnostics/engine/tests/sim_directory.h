@@ -16,6 +16,7 @@
 #include "diag/clock.h"
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -23,7 +24,7 @@ namespace diag::testing {
 
 struct SimVendor {
   std::string name;        // implementation name, e.g. "RI121032"
-  bool withDriver = true;  // so/<name>.so present
+  bool withDriver = true;  // the driver installed (so/<name>.so, <NAME>.DLL on Windows)
   bool withIni = true;     // <NAME>.INI present
 };
 
@@ -34,16 +35,11 @@ class SimDirectory {
                const std::vector<SimVendor>& vendors = {{"RI121032"}, {"RA1210R"}},
                const std::string& listed = "RI121032,RA1210R") {
     dir_.Write("rp121032.ini", "[RP1210Support]\r\nAPIImplementations=" + listed + "\r\n");
-    std::filesystem::create_directories(dir_.File("so"));
     for (const SimVendor& vendor : vendors) {
       if (vendor.withIni) dir_.Write(vendor.name + ".INI", VendorIni(vendor.name, devices));
-      if (vendor.withDriver) {
-        std::string lower = vendor.name;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        std::filesystem::copy_file(KV_VIRTUAL_ADAPTER, dir_.File("so/" + lower + ".so"));
-      }
+      if (vendor.withDriver) testsupport::InstallDriver(dir_.path(), vendor.name, KV_VIRTUAL_ADAPTER);
     }
-    std::filesystem::copy_file(KV_DEMO_SCENARIO, dir_.File("demo-truck.scn"));
+    std::filesystem::copy_file(KV_DEMO_SCENARIO, platform::FileSystemPath(dir_.File("demo-truck.scn")));
   }
 
   const std::string& path() const { return dir_.path(); }
@@ -94,7 +90,7 @@ class SimDirectory {
 class DeviceClock final : public Clock {
  public:
   DeviceClock(const std::string& rp1210Dir, short device) : device_(device) {
-    if (library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"))) {
+    if (library_.Open(platform::VendorLibraryPath("RI121032", nullptr, rp1210Dir).value_or(""))) {
       advance_ =
           reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
     }

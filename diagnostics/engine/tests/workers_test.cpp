@@ -238,7 +238,8 @@ TEST_F(WorkersTest, RecordingReceivesEveryTraceAcrossOnOffOn) {
   const std::vector<std::string> j1587 = sinks_.Lines(Display::J1587Messages);
   ASSERT_EQ(j1939.size(), 2u);
   ASSERT_EQ(j1587.size(), 1u);
-  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), j1939[0] + j1587[0]);
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")),
+            testsupport::AsWrittenInTextMode(j1939[0] + j1587[0]));
 }
 
 TEST_F(WorkersTest, RecordsReachTheFileWithinAFlushPeriodNotPerLine) {

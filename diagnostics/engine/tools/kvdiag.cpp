@@ -10,6 +10,7 @@
 #include "diag/clock.h"
 #include "kvdiag_options.h"
 #include "kvdiag_run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -22,7 +23,9 @@ extern "C" void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::UseUtf8Console();
+  std::vector<std::string> args = platform::CommandLineArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());  // the program's name
   kvdiag::Options options;
   std::string error;
   if (!kvdiag::ParseOptions(args, options, error)) {

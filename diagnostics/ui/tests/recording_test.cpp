@@ -55,7 +55,7 @@ TEST_F(Recording, OnOffOnRecordsBothPeriodsAndNothingBetween) {
 
   std::string file;
   for (const std::string& trace : expected) file += trace;
-  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("log.txt")), file);
+  EXPECT_EQ(testsupport::TempDir::ReadText(dir_.File("log.txt")), file);
 }
 
 TEST_F(Recording, NewPathIsUsedFromTheNextSwitchOn) {
@@ -73,8 +73,8 @@ TEST_F(Recording, NewPathIsUsedFromTheNextSwitchOn) {
   for (const std::string& trace : first) firstFile += trace;
   std::string secondFile;
   for (const std::string& trace : second) secondFile += trace;
-  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("log.txt")), firstFile);
-  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("second.txt")), secondFile);
+  EXPECT_EQ(testsupport::TempDir::ReadText(dir_.File("log.txt")), firstFile);
+  EXPECT_EQ(testsupport::TempDir::ReadText(dir_.File("second.txt")), secondFile);
 }
 
 TEST_F(Recording, ChooserStartsInTheFolderOfTheCurrentFileAndCancelKeepsIt) {

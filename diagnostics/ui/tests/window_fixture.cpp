@@ -10,12 +10,13 @@ namespace diagui::testing {
 Rp1210Dir::Rp1210Dir(const std::map<int, std::string>& devices,
                      const std::vector<diag::testing::SimVendor>& vendors, const std::string& listed)
     : sim_(devices, vendors, listed) {
-  std::ofstream(sim_.File("test-truck.scn"), std::ios::binary) << kTestScenario;
+  std::ofstream(platform::FileSystemPath(sim_.File("test-truck.scn")), std::ios::binary) << kTestScenario;
 }
 
 void Rp1210Dir::Load() {
   if (driver_.IsOpen()) return;
-  ASSERT_TRUE(driver_.Open(sim_.File("so/ri121032.so"))) << driver_.LastError();
+  ASSERT_TRUE(driver_.Open(platform::VendorLibraryPath("RI121032", nullptr, sim_.path()).value_or("")))
+      << driver_.LastError();
 }
 
 void Rp1210Dir::AdvanceClock(int device, unsigned milliseconds) {

@@ -6,23 +6,50 @@
 // (the directory part of a path keeps its case), vendor INI files are NAME.ini and vendor drivers
 // are so/name.so. Paths are joined with "/".
 //
+// On Windows the RP1210 directory is the Windows directory (GetWindowsDirectory). $RP1210_DIR,
+// when set and not empty, replaces it: an override for tests and portable demos that nothing sets
+// by default. Paths are joined with "\\", file names match without regard to case as the system
+// does, and vendor drivers are DLLs found by the system's safe search (VendorLibraryPath below).
+// Every text is UTF-8, paths included; the Windows side converts to and from the wide-character
+// calls, so a profile such as "C:\\Users\\José Müller" works.
+//
 // Functions report failure through their result; an `errorCode` out-parameter receives an errno
-// value that SystemErrorText() turns into the system's text.
+// value (a Win32 error code on Windows) that SystemErrorText() turns into the system's text.
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// <windows.h> defines WriteProfileString as a macro; it must not rename ours.
+#ifdef WriteProfileString
+#undef WriteProfileString
+#endif
+
+#include "platform/profile_document.h"
+#include "platform/regular_file.h"
+
 namespace platform {
 
 // ---- Directories and paths --------------------------------------------------------------------
 
-// The RP1210 directory: $RP1210_DIR when set and not empty, else "/rp1210".
+// The RP1210 directory: $RP1210_DIR when set and not empty, else "/rp1210" (POSIX) or the
+// Windows directory.
 std::string Rp1210Directory();
 
-// The separator the platform uses between a directory and a file name ("/" on POSIX).
+// The separator the platform uses between a directory and a file name ("/" on POSIX, "\\" on
+// Windows, where "/" is accepted as well).
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
+#endif
+bool IsPathSeparator(char c);
+// "/x" on POSIX; "C:\\x", "C:/x" or "\\\\server\\share" on Windows.
+bool IsAbsolutePath(std::string_view path);
 
 // dir + separator + name ("%s\\%s" on Windows).
 std::string JoinPath(std::string_view dir, std::string_view name);
@@ -38,21 +65,55 @@ bool FileExists(const std::string& path);
 // Current working directory ("" when it cannot be read).
 std::string CurrentDirectory();
 
+// A UTF-8 path as the standard library's file streams and std::filesystem take it (on Windows the
+// narrow form would be read in the ANSI code page).
+std::filesystem::path FileSystemPath(const std::string& path);
+// std::fopen of a UTF-8 path.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// A new file, open for reading and writing in binary mode, removed when closed (std::tmpfile; on
+// Windows made in the user's temporary directory, where the C runtime's own would use the root
+// of the drive). Null when none can be made.
+std::FILE* OpenTemporaryFile();
+
 // ---- Private-profile (INI) files, with the semantics users' Windows files rely on -------------
 //
 // Reading: section and key names compared without regard to case; the first matching section is
 // the only one searched and its first matching key wins; names and values are trimmed of blanks
 // and tabs; one pair of enclosing double or single quotes is removed from a value; lines starting
 // with ';' are comments; CR LF and LF line ends are both accepted. A key without '=' is no entry.
+// (ProfileDocument, in profile_document.h, reads many values of one file with one parse.) Files
+// are opened only when they are regular files of at most kMaxProfileBytes. On Windows reads go
+// through GetPrivateProfileString itself.
 
 // Reads one value. Returns false when the file, section or key is absent (value left empty).
+// `problem` tells why: kind None when the file was read but holds no such key, Missing when there
+// is no file, and NotRegular, TooLarge or System when a file is there but cannot be read.
 bool ReadProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string& value);
+                       std::string& value, FileProblem* problem = nullptr);
 
 // Writes one value. Only that key changes (the key is added at the end of its section, or the
 // section is appended at the end of the file, when missing); every other byte of the file is
-// kept, line ends follow the file's own style. The file is replaced atomically: a temporary file
-// beside it is written, flushed and renamed over it. A read-only file is refused (EACCES).
+// kept, line ends follow the file's own style (ProfileTextWithValue; a new file gets the
+// system's: LF, or CR LF on Windows).
+//
+// - Writers never lose each other's changes: each holds an advisory lock on the file's directory
+//   from before it reads the file until the new file is in place (waiting at most 10 s for it,
+//   EBUSY after that). On a file system without advisory locks the write goes on unlocked.
+//   (Windows: the file is replaced with ReplaceFile, which keeps its attributes and security.)
+// - The file is replaced atomically: the new text goes to a temporary file in the same
+//   directory, is flushed to disk and renamed over the file, so a reader or a crash sees either
+//   the old file or the new one, never a mix. The temporary file has no name until it is
+//   complete where the file system allows (O_TMPFILE), so a killed writer leaves nothing behind;
+//   temporary files of our naming ("NAME.kvtmp-XXXXXX") that a writer killed in the last step
+//   left are removed by the next write in that directory.
+// - A symbolic link stays a link: the write goes to its final target. The new file keeps the
+//   old one's owner, group and permission bits (a writer that is not root and does not own the
+//   file keeps the group where it may and becomes the owner).
+// - Hard links: the rename gives the written name a new file; other hard links to the old file
+//   keep the old content.
+// - Refused: a read-only file (kErrorAccessDenied); a section, key or value that cannot stand in one INI
+//   line (EINVAL; ProfileEntryProblem says why); a path that names no regular file (EISDIR for a
+//   directory, EINVAL for a FIFO or device); a file larger than kMaxProfileBytes (EFBIG).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode = nullptr);
 
@@ -67,7 +128,9 @@ class DynamicLibrary {
   DynamicLibrary(DynamicLibrary&& other) noexcept;
   DynamicLibrary& operator=(DynamicLibrary&& other) noexcept;
 
-  // Loads the library at an absolute path (an already open library is closed first).
+  // Loads the library at an absolute path (an already open library is closed first). On Windows a
+  // bare file name ("RI121032.DLL") is accepted too and found by the safe search: the program's
+  // directory and the system directory, never the current directory or PATH.
   bool Open(const std::string& path);
   // The exported symbol, or nullptr.
   void* Symbol(const char* name) const;
@@ -81,6 +144,22 @@ class DynamicLibrary {
   std::string lastError_;
 };
 
+// Keeps the library that holds `address` (a function or object of it) loaded while it lives, for
+// a library whose own thread runs its code. A Windows DLL is torn down under the loader lock,
+// where no thread may be waited for: so while such a thread runs, the DLL must stay loaded
+// whatever its client unloads, and the hold is a reference to it. On POSIX the library's
+// destructors stop their threads when it is unloaded, and the hold keeps nothing.
+class LibraryHold {
+ public:
+  explicit LibraryHold(const void* address);
+  ~LibraryHold();
+  LibraryHold(const LibraryHold&) = delete;
+  LibraryHold& operator=(const LibraryHold&) = delete;
+
+ private:
+  void* handle_ = nullptr;
+};
+
 // Path of the loaded library (or program) that holds `address` (a function or object of it), as
 // the loader knows it; empty when unknown. A driver uses it to find the INI named after itself.
 std::string LibraryPathContaining(const void* address);
@@ -90,6 +169,9 @@ std::string LibraryPathContaining(const void* address);
 // is optional. The path is absolute: a relative RP1210 directory is taken from the working
 // directory. Names that hold a path separator ('/' or '\\'), "..", or are empty are refused:
 // the result is empty and `error` says why. The file need not exist.
+// On Windows, where installers put vendor DLLs in the system directory, the answer for the
+// Windows directory itself is the bare name "NAME.DLL" for DynamicLibrary's safe search; for any
+// other RP1210 directory (the override) it is <dir>\\NAME.DLL.
 std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::string* error,
                                              const std::string& rp1210Dir = Rp1210Directory());
 
@@ -99,34 +181,60 @@ std::optional<std::string> VendorLibraryPath(std::string_view dllName, std::stri
 bool GetReadOnly(const std::string& path, bool& readOnly, int* errorCode = nullptr);
 // Makes a read-only file writable, leaving its other permission bits alone.
 bool ClearReadOnly(const std::string& path, int* errorCode = nullptr);
-// Copies a file; fails (EEXIST) when the target exists.
+// Copies a regular file; fails (kErrorAlreadyExists) when the target exists, EISDIR or EINVAL when
+// the source is a directory or no regular file (a FIFO, a device).
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode = nullptr);
 // Names (not paths) of the regular files in `dir` whose names match `pattern` ('*' and '?',
-// compared without regard to case), sorted byte-wise.
+// compared without regard to case), sorted byte-wise. Windows scans with FindFirstFile and
+// matches the long names only (its short 8.3 names would let "*.s19" match "x.s190").
 std::vector<std::string> ScanDirectory(const std::string& dir, std::string_view pattern);
 
 // ---- System --------------------------------------------------------------------------------------
+
+// Error codes callers test for, in the numbering of `errorCode` and LastErrorCode().
+#ifdef _WIN32
+inline constexpr int kErrorNotFound = 2;        // ERROR_FILE_NOT_FOUND
+inline constexpr int kErrorAccessDenied = 5;    // ERROR_ACCESS_DENIED
+inline constexpr int kErrorAlreadyExists = 80;  // ERROR_FILE_EXISTS
+#else
+inline constexpr int kErrorNotFound = ENOENT;
+inline constexpr int kErrorAccessDenied = EACCES;
+inline constexpr int kErrorAlreadyExists = EEXIST;
+#endif
+
+// The program's arguments in UTF-8 (on Windows taken from the wide command line, as argv is in the
+// ANSI code page), argv[0] first.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+// Makes the console show UTF-8 output as such (Windows); nothing elsewhere.
+void UseUtf8Console();
 
 struct OsVersion {
   int major = 0;
   int minor = 0;
 };
-// The kernel's version (uname release "6.1.0-..." gives 6.1).
+// The kernel's version (uname release "6.1.0-..." gives 6.1); on Windows the system's own version
+// (RtlGetVersion: 6.1 for Windows 7, 10.0 for Windows 10 and 11), whatever the program's manifest.
 OsVersion GetOsVersion();
 
-// The system's text for an error code (strerror), never empty.
+// The system's text for an error code (strerror; FormatMessage on Windows), never empty.
 std::string SystemErrorText(int errorCode);
-// The calling thread's last error code (errno).
+// The C library's text for an errno value (the same as SystemErrorText on POSIX; on Windows the
+// C runtime numbers its errors apart from the system's).
+std::string ErrnoText(int errnoValue);
+// The calling thread's last error code (errno; GetLastError on Windows).
 int LastErrorCode();
 
 // ---- Processes and documents -------------------------------------------------------------------
 
 // Starts a program without a shell and without waiting for it. `program` is a path or a name
-// looked up in $PATH. False with errorCode when it could not be started.
+// looked up in $PATH (on Windows: in the program's own directory, then in PATH, with ".exe" added
+// when it has no extension; never in the current directory). False with errorCode when it could
+// not be started.
 bool StartProcess(const std::string& program, const std::vector<std::string>& args, int* errorCode = nullptr);
 
 // The document viewer: $PDF_VIEWER when set and not empty, else "xdg-open" when found in $PATH;
-// empty when there is none.
+// empty when there is none. On Windows after $PDF_VIEWER: the Acrobat executable registered
+// under HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe, else the program that opens ".pdf" files.
 std::string FindDocumentViewer();
 
 }  // namespace platform

@@ -44,13 +44,19 @@ bool ClearReadOnly(const std::string& path, int* errorCode) {
 }
 
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode) {
-  const int in = ::open(ResolvePath(from).c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is copied: O_NONBLOCK keeps a FIFO from hanging the open.
+  const int in = ::open(ResolvePath(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) {
     SetError(errorCode, errno);
     return false;
   }
   struct stat st {};
-  ::fstat(in, &st);
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetError(errorCode, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    ::close(in);
+    return false;
+  }
+  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
   const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
     SetError(errorCode, errno);

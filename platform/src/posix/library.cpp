@@ -53,6 +53,10 @@ void DynamicLibrary::Close() {
   }
 }
 
+LibraryHold::LibraryHold(const void*) {}
+
+LibraryHold::~LibraryHold() = default;
+
 std::string LibraryPathContaining(const void* address) {
   Dl_info info{};
   if (address == nullptr || ::dladdr(address, &info) == 0 || info.dli_fname == nullptr) return {};

@@ -16,6 +16,26 @@ std::string Rp1210Directory() {
   return "/rp1210";
 }
 
+bool IsPathSeparator(char c) {
+  return c == '/';
+}
+
+bool IsAbsolutePath(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(path);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+std::FILE* OpenTemporaryFile() {
+  return std::tmpfile();
+}
+
 std::string JoinPath(std::string_view dir, std::string_view name) {
   std::string path(dir);
   if (!path.empty() && path.back() != kPathSeparator) path += kPathSeparator;

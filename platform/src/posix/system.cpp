@@ -17,6 +17,12 @@ extern char** environ;
 
 namespace platform {
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void UseUtf8Console() {}
+
 OsVersion GetOsVersion() {
   OsVersion v;
   struct utsname u {};
@@ -34,6 +40,10 @@ std::string SystemErrorText(int errorCode) {
   const char* text = ::strerror_r(errorCode, buffer, sizeof buffer);
   if (text == nullptr || *text == '\0') return "Unknown error " + std::to_string(errorCode);
   return text;
+}
+
+std::string ErrnoText(int errnoValue) {
+  return SystemErrorText(errnoValue);
 }
 
 int LastErrorCode() {

@@ -1,13 +1,22 @@
 #pragma once
 // The bound RP1210 entry points of one vendor library, and the binder that fills them.
 // Only one implementation is bound at a time; the table lives in Rp1210Config.
+#include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "rp1210/rp1210_abi.h"
 
 namespace rp1210 {
+
+// The RP1210 entry points the binder looks up, in the order of Rp1210Api's fields.
+inline constexpr std::array<std::string_view, 10> kEntryPointNames = {
+    "RP1210_ClientConnect",       "RP1210_ClientDisconnect",  "RP1210_ReadMessage",
+    "RP1210_SendMessage",         "RP1210_SendCommand",       "RP1210_ReadVersion",
+    "RP1210_ReadDetailedVersion", "RP1210_GetHardwareStatus", "RP1210_GetErrorMsg",
+    "RP1210_GetLastErrorMsg"};
 
 struct Rp1210Api {
   platform::DynamicLibrary library;  // open while a vendor library is loaded
@@ -23,6 +32,10 @@ struct Rp1210Api {
   fxRP1210_GetErrorMsg RP1210_GetErrorMsg = nullptr;
   fxRP1210_GetLastErrorMsg RP1210_GetLastErrorMsg = nullptr;  // optional (RP1210B)
 
+  // The export each entry point above was found under, in the same order: the plain name or the
+  // decorated one ("_RP1210_SendMessage@20"); empty when not found.
+  std::array<std::string_view, 10> boundNames{};
+
   bool IsLoaded() const { return library.IsOpen(); }
 };
 
@@ -36,7 +49,8 @@ enum class BindMode {
 };
 
 // Loads "NAME.DLL" from the RP1210 directory (platform::VendorLibraryPath) and looks up every
-// entry point by its plain name, then by its decorated name ("_RP1210_SendMessage@20").
+// entry point by its plain name, then by its decorated name ("_RP1210_SendMessage@20", the 32-bit
+// stdcall decoration, whose byte count matches the prototype the entry point is called through).
 // Returns 1 when every required entry point was found, 0 otherwise. Messages go to `errorStream`
 // (standard error when null):
 //   "Error:  LoadLibrary( NAME.DLL ) failed! \n", then the loader's reason, or why the name was

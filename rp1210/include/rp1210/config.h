@@ -7,10 +7,12 @@
 //   - OwnReader (the diagnostics program): parses the files with IniDocument, keeps their texts
 //     in a StringPool, loads once (a loaded flag), sends file-level problems to the message
 //     sink; capacities 30 vendors, 150 devices and 20 protocols per vendor.
-//   - Profile (the link check and repair tools): reads single keys through the platform's
-//     private-profile reader (values cut to 499 characters, an empty value counting as missing
-//     as it does for Windows programs), validates id lists with CleanIdList, shows file-level
-//     problems in message boxes; capacities 50 vendors, 250 devices and 30 protocols per vendor.
+//   - Profile (the link check and repair tools): reads keys with the platform's private-profile
+//     semantics (values cut to 499 characters, an empty value counting as missing as it does
+//     for Windows programs), each file parsed once per load (platform::ProfileDocument) and read
+//     afresh by the next load; validates id lists with CleanIdList, shows file-level problems in
+//     message boxes (a vendor file that exists but cannot be read is left out like a missing
+//     one, with a box saying why); capacities 50 vendors, 250 devices and 30 protocols per vendor.
 // Both write one report per missing key to the report hook (standard output by default). A
 // configuration that exceeds a capacity is reported once and the excess is ignored.
 //
@@ -24,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile_document.h"
 #include "rp1210/api.h"
 #include "rp1210/config_records.h"
 #include "rp1210/ini_reader.h"
@@ -114,7 +117,7 @@ class Rp1210Config {
   int LoadWithOwnReader();
   int LoadWithProfile();
   void LoadOwnVendor(VendorRecord& vendor);
-  void LoadProfileVendor(VendorRecord& vendor);
+  void LoadProfileVendor(VendorRecord& vendor, const platform::ProfileDocument& file);
   std::string Directory() const;
   void Report(const std::string& text) const;
   void SinkMessage(const std::string& text) const;

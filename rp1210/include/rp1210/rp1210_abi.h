@@ -1,8 +1,10 @@
 /* The RP1210 programming interface as vendor drivers export it (RP1210A/B/C prototypes).
  *
  * On POSIX the C names are exported from <RP1210 dir>/so/<name>.so with the native calling
- * convention; the window handle is a pointer-sized value that callers pass as null. Drivers of
- * our own (the virtual adapter, the test drivers) implement these prototypes; programs call them
+ * convention; the window handle is a pointer-sized value that callers pass as null. On Windows
+ * the functions are WINAPI (__stdcall, which matters on 32-bit Windows, where vendor DLLs export
+ * them as "_RP1210_SendMessage@20" or under the plain name) and `long` is 32 bits. Drivers of our
+ * own (the virtual adapter, the test drivers) implement these prototypes; programs call them
  * through the bound table of rp1210/api.h. */
 #ifndef RP1210_RP1210_ABI_H
 #define RP1210_RP1210_ABI_H
@@ -13,35 +15,46 @@ extern "C" {
 
 typedef void* RP1210_HWND;
 
+#if defined(_WIN32)
+#define RP1210_CALL __stdcall
+#else
+#define RP1210_CALL
+#endif
+
 /* Entry points. Results are RP1210 error codes (0 = success) unless stated otherwise. */
 /* Returns a client id 0..127, or an error code (>127). */
-short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol, long lTxBufferSize,
-                           long lRcvBufferSize, short nIsAppPacketizingIncomingMsgs);
-short RP1210_ClientDisconnect(short nClientID);
-short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize, short nNotifyStatusOnTx,
-                         short nBlockOnSend);
+short RP1210_CALL RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol,
+                                       long lTxBufferSize, long lRcvBufferSize,
+                                       short nIsAppPacketizingIncomingMsgs);
+short RP1210_CALL RP1210_ClientDisconnect(short nClientID);
+short RP1210_CALL RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
+                                     short nNotifyStatusOnTx, short nBlockOnSend);
 /* Returns the message length, 0 when nothing is waiting (non-blocking), or -code on error. */
-short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize, short nBlockOnRead);
-short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand, short nMessageSize);
-void RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion, char* fpchAPIMajorVersion,
-                        char* fpchAPIMinorVersion);
-short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo, char* fpchDLLVersionInfo,
-                                 char* fpchFWVersionInfo);
-short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize, short nBlockOnRequest);
+short RP1210_CALL RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize,
+                                     short nBlockOnRead);
+short RP1210_CALL RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand,
+                                     short nMessageSize);
+void RP1210_CALL RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion,
+                                    char* fpchAPIMajorVersion, char* fpchAPIMinorVersion);
+short RP1210_CALL RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo,
+                                             char* fpchDLLVersionInfo, char* fpchFWVersionInfo);
+short RP1210_CALL RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
+                                           short nBlockOnRequest);
 /* Writes the driver's text for a code (at most 80 characters plus the terminator). */
-short RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription);
-short RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription, short nClientID);
+short RP1210_CALL RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription);
+short RP1210_CALL RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription,
+                                         short nClientID);
 
-typedef short (*fxRP1210_ClientConnect)(RP1210_HWND, short, char*, long, long, short);
-typedef short (*fxRP1210_ClientDisconnect)(short);
-typedef short (*fxRP1210_SendMessage)(short, char*, short, short, short);
-typedef short (*fxRP1210_ReadMessage)(short, char*, short, short);
-typedef short (*fxRP1210_SendCommand)(short, short, char*, short);
-typedef void (*fxRP1210_ReadVersion)(char*, char*, char*, char*);
-typedef short (*fxRP1210_ReadDetailedVersion)(short, char*, char*, char*);
-typedef short (*fxRP1210_GetHardwareStatus)(short, char*, short, short);
-typedef short (*fxRP1210_GetErrorMsg)(short, char*);
-typedef short (*fxRP1210_GetLastErrorMsg)(short, int*, char*, short);
+typedef short(RP1210_CALL* fxRP1210_ClientConnect)(RP1210_HWND, short, char*, long, long, short);
+typedef short(RP1210_CALL* fxRP1210_ClientDisconnect)(short);
+typedef short(RP1210_CALL* fxRP1210_SendMessage)(short, char*, short, short, short);
+typedef short(RP1210_CALL* fxRP1210_ReadMessage)(short, char*, short, short);
+typedef short(RP1210_CALL* fxRP1210_SendCommand)(short, short, char*, short);
+typedef void(RP1210_CALL* fxRP1210_ReadVersion)(char*, char*, char*, char*);
+typedef short(RP1210_CALL* fxRP1210_ReadDetailedVersion)(short, char*, char*, char*);
+typedef short(RP1210_CALL* fxRP1210_GetHardwareStatus)(short, char*, short, short);
+typedef short(RP1210_CALL* fxRP1210_GetErrorMsg)(short, char*);
+typedef short(RP1210_CALL* fxRP1210_GetLastErrorMsg)(short, int*, char*, short);
 
 /* Command numbers of RP1210_SendCommand used by the suite. */
 enum {

@@ -1,7 +1,8 @@
 /* A small RP1210 driver for the binder tests. One source builds every variant:
  *   DRIVER_NAME             the driver's name in its error texts
  *   DRIVER_DECORATED        export the 32-bit Windows names ("_RP1210_SendMessage@20") only;
- *                           the build links placeholder names that decorate_exports renames
+ *                           the ELF build links placeholder names that decorate_exports renames,
+ *                           the Windows build names them in its module definition file
  *   DRIVER_NO_SEND_COMMAND  leave RP1210_SendCommand out
  *   DRIVER_RP1210A          leave RP1210_ReadDetailedVersion and RP1210_GetLastErrorMsg out
  * Written in C so that no C++ runtime keeps the library resident after it is unloaded. */
@@ -11,12 +12,17 @@
 #include "rp1210/rp1210_abi.h"
 #include "test_driver.h"
 
+#if defined(_WIN32)
+/* The module definition file of each variant names its exports (decorated ones included). */
+#define EXPORT
+#define EXPORT_AS(plain, bytes)
+#else
 #define EXPORT __attribute__((visibility("default")))
-
 #ifdef DRIVER_DECORATED
 #define EXPORT_AS(plain, bytes) __asm__("_" #plain "_" #bytes) EXPORT
 #else
 #define EXPORT_AS(plain, bytes) EXPORT
+#endif
 #endif
 
 enum { kMaxRecorded = 4096, kErrorTextMax = 80 };
@@ -42,11 +48,13 @@ static int Record(unsigned char* to, const char* from, short size) {
 
 /* ---- RP1210 entry points ------------------------------------------------------------------- */
 
-short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol, long lTxBufferSize,
-                           long lRcvBufferSize, short nIsAppPacketizingIncomingMsgs)
+short RP1210_CALL RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol,
+                                       long lTxBufferSize, long lRcvBufferSize,
+                                       short nIsAppPacketizingIncomingMsgs)
     EXPORT_AS(RP1210_ClientConnect, 24);
-short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol, long lTxBufferSize,
-                           long lRcvBufferSize, short nIsAppPacketizingIncomingMsgs) {
+short RP1210_CALL RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchProtocol,
+                                       long lTxBufferSize, long lRcvBufferSize,
+                                       short nIsAppPacketizingIncomingMsgs) {
   (void)hwndClient;
   (void)nDeviceID;
   (void)lTxBufferSize;
@@ -56,15 +64,16 @@ short RP1210_ClientConnect(RP1210_HWND hwndClient, short nDeviceID, char* fpchPr
   return 1;
 }
 
-short RP1210_ClientDisconnect(short nClientID) EXPORT_AS(RP1210_ClientDisconnect, 4);
-short RP1210_ClientDisconnect(short nClientID) {
+short RP1210_CALL RP1210_ClientDisconnect(short nClientID) EXPORT_AS(RP1210_ClientDisconnect, 4);
+short RP1210_CALL RP1210_ClientDisconnect(short nClientID) {
   (void)nClientID;
   return g_result;
 }
 
-short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize, short nBlockOnRead)
-    EXPORT_AS(RP1210_ReadMessage, 16);
-short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize, short nBlockOnRead) {
+short RP1210_CALL RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize,
+                                     short nBlockOnRead) EXPORT_AS(RP1210_ReadMessage, 16);
+short RP1210_CALL RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSize,
+                                     short nBlockOnRead) {
   (void)nClientID;
   (void)fpchAPIMessage;
   (void)nBufferSize;
@@ -72,10 +81,11 @@ short RP1210_ReadMessage(short nClientID, char* fpchAPIMessage, short nBufferSiz
   return 0;
 }
 
-short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
-                         short nNotifyStatusOnTx, short nBlockOnSend) EXPORT_AS(RP1210_SendMessage, 20);
-short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
-                         short nNotifyStatusOnTx, short nBlockOnSend) {
+short RP1210_CALL RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
+                                     short nNotifyStatusOnTx, short nBlockOnSend)
+    EXPORT_AS(RP1210_SendMessage, 20);
+short RP1210_CALL RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessageSize,
+                                     short nNotifyStatusOnTx, short nBlockOnSend) {
   (void)nClientID;
   (void)nNotifyStatusOnTx;
   (void)nBlockOnSend;
@@ -85,9 +95,10 @@ short RP1210_SendMessage(short nClientID, char* fpchClientMessage, short nMessag
 }
 
 #ifndef DRIVER_NO_SEND_COMMAND
-short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand, short nMessageSize)
-    EXPORT_AS(RP1210_SendCommand, 16);
-short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand, short nMessageSize) {
+short RP1210_CALL RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand,
+                                     short nMessageSize) EXPORT_AS(RP1210_SendCommand, 16);
+short RP1210_CALL RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClientCommand,
+                                     short nMessageSize) {
   (void)nClientID;
   g_commandNumber = nCommandNumber;
   g_commandLength = Record(g_command, fpchClientCommand, nMessageSize);
@@ -96,10 +107,11 @@ short RP1210_SendCommand(short nCommandNumber, short nClientID, char* fpchClient
 }
 #endif
 
-void RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion, char* fpchAPIMajorVersion,
-                        char* fpchAPIMinorVersion) EXPORT_AS(RP1210_ReadVersion, 16);
-void RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion, char* fpchAPIMajorVersion,
-                        char* fpchAPIMinorVersion) {
+void RP1210_CALL RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion,
+                                    char* fpchAPIMajorVersion, char* fpchAPIMinorVersion)
+    EXPORT_AS(RP1210_ReadVersion, 16);
+void RP1210_CALL RP1210_ReadVersion(char* fpchDLLMajorVersion, char* fpchDLLMinorVersion,
+                                    char* fpchAPIMajorVersion, char* fpchAPIMinorVersion) {
   if (fpchDLLMajorVersion != NULL) *fpchDLLMajorVersion = '1';
   if (fpchDLLMinorVersion != NULL) *fpchDLLMinorVersion = '0';
   if (fpchAPIMajorVersion != NULL) *fpchAPIMajorVersion = '2';
@@ -111,10 +123,11 @@ static void CopyOut(const char* text, char* to) {
   if (to != NULL) strcpy(to, text);
 }
 
-short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo, char* fpchDLLVersionInfo,
-                                 char* fpchFWVersionInfo) EXPORT_AS(RP1210_ReadDetailedVersion, 16);
-short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo, char* fpchDLLVersionInfo,
-                                 char* fpchFWVersionInfo) {
+short RP1210_CALL RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo,
+                                             char* fpchDLLVersionInfo, char* fpchFWVersionInfo)
+    EXPORT_AS(RP1210_ReadDetailedVersion, 16);
+short RP1210_CALL RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo,
+                                             char* fpchDLLVersionInfo, char* fpchFWVersionInfo) {
   (void)nClientID;
   CopyOut("2.0", fpchAPIVersionInfo);
   CopyOut("1.0", fpchDLLVersionInfo);
@@ -123,18 +136,18 @@ short RP1210_ReadDetailedVersion(short nClientID, char* fpchAPIVersionInfo, char
 }
 #endif
 
-short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize, short nBlockOnRequest)
-    EXPORT_AS(RP1210_GetHardwareStatus, 16);
-short RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
-                               short nBlockOnRequest) {
+short RP1210_CALL RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
+                                           short nBlockOnRequest) EXPORT_AS(RP1210_GetHardwareStatus, 16);
+short RP1210_CALL RP1210_GetHardwareStatus(short nClientID, char* fpchClientInfo, short nInfoSize,
+                                           short nBlockOnRequest) {
   (void)nClientID;
   (void)nBlockOnRequest;
   if (fpchClientInfo != NULL && nInfoSize > 0) memset(fpchClientInfo, 0, (size_t)nInfoSize);
   return 0;
 }
 
-short RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) EXPORT_AS(RP1210_GetErrorMsg, 16);
-short RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) {
+short RP1210_CALL RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) EXPORT_AS(RP1210_GetErrorMsg, 8);
+short RP1210_CALL RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) {
   if (fpchDescription == NULL) return 0;
   if (g_errorFill > 0) {
     memset(fpchDescription, 'x', (size_t)g_errorFill);
@@ -147,9 +160,10 @@ short RP1210_GetErrorMsg(short ErrorCode, char* fpchDescription) {
 }
 
 #ifndef DRIVER_RP1210A
-short RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription, short nClientID)
-    EXPORT_AS(RP1210_GetLastErrorMsg, 20);
-short RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription, short nClientID) {
+short RP1210_CALL RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription,
+                                         short nClientID) EXPORT_AS(RP1210_GetLastErrorMsg, 16);
+short RP1210_CALL RP1210_GetLastErrorMsg(short ErrorCode, int* SubErrorCode, char* fpchDescription,
+                                         short nClientID) {
   (void)nClientID;
   if (SubErrorCode != NULL) *SubErrorCode = -1;
   return RP1210_GetErrorMsg(ErrorCode, fpchDescription);

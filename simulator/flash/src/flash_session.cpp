@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -17,7 +16,7 @@ namespace flash {
 namespace {
 
 // Larger than any image the 16 MiB memory can take, written as S-records.
-constexpr std::streamsize kLargestFile = 64LL * 1024 * 1024;
+constexpr std::uint64_t kLargestFile = 64ULL * 1024 * 1024;
 
 // The adapter's write speed: $RLX_SIM_FLASH_RATE bytes per second when set (0: no waiting), else
 // what the link carries (115200 baud serial, full-speed USB less its overhead).
@@ -29,16 +28,19 @@ std::uint64_t WriteSpeed(Link link) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot open " + path;
-  in.seekg(0, std::ios::end);
-  const std::streamsize size = in.tellg();
-  if (size < 0) return "cannot read " + path;
-  if (size > kLargestFile) return path + " is too large for a firmware file";
-  in.seekg(0);
-  text.assign(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), size)) return "cannot read " + path;
-  return std::nullopt;
+  // Only a regular file: a FIFO would hang the download and a device never end it.
+  platform::FileProblem problem;
+  if (platform::ReadRegularFile(path, text, kLargestFile, &problem)) return std::nullopt;
+  switch (problem.kind) {
+    case platform::FileProblemKind::Missing:
+      return "cannot open " + path;
+    case platform::FileProblemKind::TooLarge:
+      return path + " is too large for a firmware file";
+    case platform::FileProblemKind::NotRegular:
+      return path + " " + problem.Text();
+    default:
+      return "cannot read " + path;
+  }
 }
 
 }  // namespace

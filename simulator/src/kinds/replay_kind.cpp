@@ -6,11 +6,12 @@
 // The log is held until it has listeners: it starts when a client of each bus the log carries
 // has opened its filters (a program connects its J1708 and J1939 clients one after the other),
 // or kListenGraceUs after the first client did, so no frame is lost to the later client.
-#include <fstream>
 #include <optional>
 #include <set>
 
 #include "device_kinds.h"
+#include "platform/platform.h"
+#include "platform/regular_file.h"
 #include "replay/candump.h"
 #include "replay/replay_log.h"
 #include "replay/transport_reassembler.h"
@@ -20,6 +21,7 @@ namespace vadapter {
 namespace {
 
 constexpr std::uintmax_t kMaxLogBytes = 256u << 20;
+constexpr std::size_t kMaxLogLine = 4096;            // far beyond any log line; longer ones are cut
 constexpr std::uint64_t kLoopGapUs = 100'000;        // a quiet tenth of a second between two rounds
 constexpr std::uint64_t kListenGraceUs = 2'000'000;  // how long the log waits for a second bus
 
@@ -132,20 +134,22 @@ class ReplayDevice final : public BusDevice {
 
 bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
              LoadedLog& loaded, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "replay " + shownName + " cannot be opened";
+  // Only a regular file: a FIFO would hang the connect and /dev/zero fill the memory.
+  platform::RegularFile file;
+  platform::FileProblem problem;
+  if (!file.Open(path, &problem, kMaxLogBytes)) {
+    error = "replay " + shownName + " " +
+            (problem.kind == platform::FileProblemKind::TooLarge ? "is larger than 256 MiB" : problem.Text());
     return false;
   }
-  in.seekg(0, std::ios::end);
-  if (static_cast<std::uintmax_t>(in.tellg()) > kMaxLogBytes) {
-    error = "replay " + shownName + " is larger than 256 MiB";
-    return false;
-  }
-  in.seekg(0);
+  platform::LineReader lines(file, kMaxLogLine);
   std::string line;
   ReplayLog log(iface);
-  while (std::getline(in, line) && !log.Full()) log.AddLine(line);
+  while (lines.Next(line) && !log.Full()) log.AddLine(line);
+  if (lines.Problem()) {
+    error = "replay " + shownName + " " + lines.Problem().Text();
+    return false;
+  }
   loaded.frames = log.TakeFrames();
   loaded.j1708 = log.J1708Messages();
   if (loaded.frames.empty()) {

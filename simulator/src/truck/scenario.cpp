@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "device_params.h"
+#include "platform/platform.h"
+#include "platform/regular_file.h"
 #include "truck/j1587_values.h"
 #include "truck/j1939_values.h"
 
@@ -447,15 +448,14 @@ bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error
 
 bool LoadScenario(const std::string& path, const std::string& shownName, Scenario& scenario,
                   std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "scenario " + shownName + " cannot be opened";
+  // Only a regular file: a FIFO would hang the connect and /dev/zero never end.
+  std::string text;
+  platform::FileProblem problem;
+  if (!platform::ReadRegularFile(path, text, kMaxScenarioBytes, &problem)) {
+    error = "scenario " + shownName + " " +
+            (problem.kind == platform::FileProblemKind::TooLarge ? "is larger than 1 MiB" : problem.Text());
     return false;
   }
-  std::string text;
-  text.resize(kMaxScenarioBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
   if (!ParseScenario(text, scenario, error)) {
     error = "scenario " + shownName + " " + error;
     return false;
