@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/profile_text.h"
 #include "platform/platform.h"
 #include "testsupport/temp_dir.h"
 
@@ -136,6 +137,12 @@ TEST_P(ProfileWrite, ChangesOnlyTheOneKey) {
   std::string read;
   EXPECT_TRUE(platform::ReadProfileString(path, c.section, c.key, read));
   EXPECT_EQ(read, c.value);
+}
+
+// The line scanner that writes on Windows (around GetPrivateProfileString) keeps the same rules.
+TEST_P(ProfileWrite, LineScannerWritesTheSameText) {
+  const WriteCase& c = GetParam();
+  EXPECT_EQ(platform::detail::SetProfileValue(c.before, c.section, c.key, c.value, "\n"), c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
