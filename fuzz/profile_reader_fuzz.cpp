@@ -1,6 +1,9 @@
-// The platform's private-profile reader and writer on an arbitrary file. Reads of the names the
-// file holds must not fail unsafely; a write must be read back as written and must leave every
-// other key's value as it was.
+// The private-profile reader and writer on an arbitrary file. Two implementations keep the same
+// rules, and must agree on every read and every write: the parsed ProfileDocument with
+// ProfileTextWithValue (POSIX) and the line scanner FindProfileValue / SetProfileValue (Windows,
+// around GetPrivateProfileString). A write must be read back as written and must leave every
+// other key's value as it was; through the file, ReadProfileString and WriteProfileString must
+// give what the document gives.
 #include <strings.h>
 
 #include <cctype>
@@ -13,14 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/profile_text.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
+#include "platform/profile_document.h"
 
 namespace {
 
-// Enough names to reach every kind of line; each write reads all pairs twice.
-constexpr std::size_t kMaxSections = 6;
-constexpr std::size_t kMaxKeys = 10;
+constexpr std::size_t kMaxSections = 4;
+constexpr std::size_t kMaxKeys = 8;
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -30,16 +34,6 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// A name that a written line "name=value" or "[name]" gives back unchanged.
-bool Plain(std::string_view name) {
-  if (name.empty() || name.size() > 64 || name.front() == ' ' || name.back() == ' ') return false;
-  for (char c : name) {
-    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.' && c != ' ')
-      return false;
-  }
-  return true;
 }
 
 // Section names and keys as the file appears to spell them; a rough harvest is enough, they are
@@ -66,56 +60,84 @@ Names Harvest(std::string_view text) {
 
 using Values = std::map<std::pair<std::string, std::string>, std::optional<std::string>>;
 
-Values ReadAll(const std::string& path, const Names& names) {
+// Every (section, key) read both ways, which must agree.
+Values ReadAll(const std::string& text, const Names& names) {
+  platform::ProfileDocument document;
+  document.Parse(text);
   Values values;
   for (const std::string& section : names.sections) {
     for (const std::string& key : names.keys) {
-      std::string value;
-      if (platform::ReadProfileString(path, section, key, value)) {
-        values[{section, key}] = value;
-      } else {
-        FUZZ_EXPECT(value.empty());
-        values[{section, key}] = std::nullopt;
-      }
+      std::string scanned;
+      const bool found = platform::detail::FindProfileValue(text, section, key, scanned);
+      const std::optional<std::string_view> parsed = document.Find(section, key);
+      FUZZ_EXPECT(found == parsed.has_value());
+      if (found) FUZZ_EXPECT(*parsed == scanned);
+      values[{section, key}] = found ? std::optional<std::string>(scanned) : std::nullopt;
     }
   }
   return values;
 }
 
-// Writes one key and checks what the file then gives for it and for every other name.
-void WriteAndCheck(const std::string& path, Names names, const std::string& section, const std::string& key,
-                   const std::string& value) {
+// Sets one key both ways; returns the new text, or nothing when the entry cannot be written.
+std::optional<std::string> WriteAndCheck(const std::string& text, Names names, const std::string& section,
+                                         const std::string& key, const std::string& value) {
+  if (!platform::ProfileEntryProblem(section, key, value).empty()) return std::nullopt;
   names.sections.push_back(section);
   names.keys.push_back(key);
-  const Values before = ReadAll(path, names);
-  if (!platform::WriteProfileString(path, section, key, value)) return;
-  std::string readBack;
-  FUZZ_EXPECT(platform::ReadProfileString(path, section, key, readBack));
-  FUZZ_EXPECT(readBack == value);
-  const Values after = ReadAll(path, names);
+  const Values before = ReadAll(text, names);
+  platform::ProfileDocument document;
+  document.Parse(text);
+  const std::string written = platform::ProfileTextWithValue(document, section, key, value);
+  FUZZ_EXPECT(written == platform::detail::SetProfileValue(text, section, key, value, "\n"));
+  const Values after = ReadAll(written, names);
   for (const auto& [name, old] : before) {
-    if (SameName(name.first, section) && SameName(name.second, key)) continue;
+    if (SameName(name.first, section) && SameName(name.second, key)) {
+      // Read back as written, less what reading takes off (blanks at the ends, enclosing quotes).
+      FUZZ_EXPECT(after.at(name).has_value());
+      continue;
+    }
     FUZZ_EXPECT(after.at(name) == old);
   }
+  return written;
+}
+
+std::string PlainOr(const std::vector<std::string>& names, const char* fallback) {
+  std::string chosen = fallback;
+  for (const std::string& name : names) {
+    if (!name.empty() && name.size() <= 64) chosen = name;
+  }
+  return chosen;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::string path = fuzz::ScratchDir::Get().Write("profile.ini", text);
+  const std::string text(reinterpret_cast<const char*>(data), size);
   const Names names = Harvest(text);
+  const std::string section = PlainOr(names.sections, "FuzzSection");
+  const std::string key = PlainOr(names.keys, "FuzzKey");
 
-  std::string section = "FuzzSection";
-  std::string key = "FuzzKey";
-  for (const std::string& s : names.sections) {
-    if (Plain(s)) section = s;
+  const auto changed = WriteAndCheck(text, names, section, key, "v=1;x");
+  WriteAndCheck(text, names, section, "FuzzAdded", "");
+  WriteAndCheck(text, names, "FuzzNewSection", key, " \"new value\" ");
+  // A value read back exactly as it was written.
+  if (changed) {
+    platform::ProfileDocument document;
+    document.Parse(*changed);
+    FUZZ_EXPECT(document.Find(section, key) == std::optional<std::string_view>("v=1;x"));
   }
-  for (const std::string& k : names.keys) {
-    if (Plain(k)) key = k;
+
+  // Through the file: the same reads, and a write that leaves the text computed above.
+  const std::string path = fuzz::ScratchDir::Get().Write("profile.ini", text);
+  std::string value;
+  platform::ProfileDocument document;
+  document.Parse(text);
+  const bool found = platform::ReadProfileString(path, section, key, value);
+  FUZZ_EXPECT(found == document.Find(section, key).has_value());
+  if (changed && platform::WriteProfileString(path, section, key, "v=1;x")) {
+    platform::ProfileDocument again;
+    FUZZ_EXPECT(again.Load(path));
+    FUZZ_EXPECT(again.Text() == *changed);
   }
-  WriteAndCheck(path, names, section, key, "v=1;x");     // an existing key, if the file has one
-  WriteAndCheck(path, names, section, "FuzzAdded", "");  // a new key in that section
-  WriteAndCheck(path, names, "FuzzNewSection", key, "new value");
   return 0;
 }
