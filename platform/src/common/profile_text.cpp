@@ -161,7 +161,8 @@ std::string SetProfileValue(const std::string& text, std::string_view section, s
   if (loc.sectionFound) {
     const Line& after = lines[loc.lastEntryOfSection];
     std::string insert = entry + eol;
-    if (after.end == after.begin + after.length) insert = eol + entry;  // last line without an end
+    // The last line may lack its LF (a lone CR ends no line): the entry then starts a line of its own.
+    if (after.end == after.begin || text[after.end - 1] != '\n') insert = eol + entry;
     return text.substr(0, after.end) + insert + text.substr(after.end);
   }
   std::string out = text;
