@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"add_key_at_section_end", "[A]\nK1=1\n\n[B]\nK=2\n", "A", "K2", "x",
                   "[A]\nK1=1\nK2=x\n\n[B]\nK=2\n"},
         WriteCase{"add_key_last_line_without_end", "[A]\nK1=1", "A", "K2", "x", "[A]\nK1=1\nK2=x"},
+        // A CR without its LF ends no line: the entry must not be glued to the line before.
+        WriteCase{"add_key_last_line_ending_in_cr", "[A]\nK1=1\r", "A", "K2", "x", "[A]\nK1=1\r\nK2=x"},
         WriteCase{"add_section", "[A]\nK=1", "B", "K", "2", "[A]\nK=1\n[B]\nK=2\n"},
         WriteCase{"add_section_crlf", "[A]\r\nK=1", "B", "K", "2", "[A]\r\nK=1\r\n[B]\r\nK=2\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -11,8 +11,6 @@
 namespace rp1210 {
 namespace {
 
-// The address the tool claims and sends from on J1939.
-constexpr unsigned char kToolAddress = 249;
 constexpr unsigned char kJ1587ToolMid = 172;
 constexpr unsigned char kJ1587PidRequest = 0;
 constexpr unsigned char kJ1587PidClearCounts = 195;

@@ -8,6 +8,7 @@
 #include "device_params.h"
 #include "replay/candump.h"
 #include "truck/scenario.h"
+#include "truck/truck_device.h"
 
 namespace vadapter {
 namespace {
@@ -105,6 +106,23 @@ TEST(ScenarioParser, RefusesMalformedTextWithTheLineAndReason) {
   std::string error;
   EXPECT_FALSE(ParseScenario(tooMany, s, error));
   EXPECT_EQ("line 33: more than 32 J1939 ECUs", error);
+}
+
+// PID 194 carries all codes of an ECU behind one count byte, so they must fit in 255 bytes (a
+// code with its count takes 3).
+TEST(ScenarioParser, RefusesJ1587CodesBeyondOnePid194) {
+  std::string text = "[j1587 128]\n";
+  for (int i = 0; i < 60; ++i) text += "active = pid=1 fmi=1 count=1\n";
+  for (int i = 0; i < 25; ++i) text += "inactive = sid=2 fmi=3 count=1\n";
+  Scenario s;
+  std::string error;
+  ASSERT_TRUE(ParseScenario(text, s, error)) << error;
+  const std::vector<std::uint8_t> unit = EncodePid194(s.j1587.at(0));
+  ASSERT_EQ(257u, unit.size());
+  EXPECT_EQ(255, unit[1]);
+
+  EXPECT_FALSE(ParseScenario(text + "inactive = sid=2 fmi=4\n", s, error));
+  EXPECT_EQ("line 87: the codes of one J1587 ECU take more than the 255 bytes of PID 194", error);
 }
 
 TEST(DeviceParamsParser, SplitsSettingsAndReadsClockAndSpeed) {

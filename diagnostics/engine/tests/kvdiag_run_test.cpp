@@ -57,7 +57,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 // Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
-// run of 15 seconds takes as long as the work in it.
+// run of 15 seconds takes as long as the work in it. The front end paces the clock: a run lasts
+// exactly its simulated seconds, however late the scheduler wakes the front end, so a recording
+// of 15 s always fits in a replay of 20 s.
 class KvdiagRun : public ::testing::Test {
  protected:
   KvdiagRun()
@@ -75,9 +77,15 @@ class KvdiagRun : public ::testing::Test {
     std::string out;
     std::string err;
   };
+  // On the device's clock, paced by this thread: the run lasts exactly its simulated seconds.
   Result Run(Options options, short device) {
-    diag::testing::DeviceClock clock(sim_.path(), device);
-    return Run(std::move(options), clock);
+    diag::testing::DeviceClock clock(sim_.path(), device, diag::testing::DeviceClock::Pacing::FrontEnd);
+    const std::optional<long> seconds = options.seconds;
+    Result result = Run(std::move(options), clock);
+    if (result.status == 0 && seconds) {
+      EXPECT_EQ(clock.Milliseconds(), *seconds * 1000LL);
+    }
+    return result;
   }
   Result Run(Options options, diag::Clock& clock) {
     diag::testing::ConsoleCapture out;

@@ -2,10 +2,12 @@
 // A temporary RP1210 directory in which the virtual adapter is installed under the names the
 // diagnostics program offers, with a vendor file written by the test, and a clock that moves a
 // manual-clock device of that driver exactly as far as the workers sleep.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -84,12 +86,22 @@ class SimDirectory {
 // Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
 // step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
 // print thread's, the front end's waits, the pause after a clear request) wait until the time
-// has reached their end, and the 1 ms steps wait for a longer sleep that is due to wake, so every
-// part sees the same simulated seconds pass; when nothing moves the time (no workers running) a
-// longer sleep moves it itself after a short real wait without any move.
+// has reached their end, and the 1 ms steps wait (a while at most) for a longer sleep that is due
+// to wake, so every part sees the same simulated seconds pass. Only when nothing has moved the
+// time for a while (no workers running) does a longer sleep move it itself.
+//
+// Paced by the front end (Pacing::FrontEnd), the time never passes the end of the current sleep
+// of the thread that made the clock: the workers wait for the front end's next sleep instead of
+// running the time on while the front end is not looking (between two of its waits, or while it
+// disconnects), so a run of N seconds lasts exactly N simulated seconds however the threads are
+// scheduled. Without pacing the workers run the time as fast as they loop, for tests that wait
+// in real time for what the workers bring about.
 class DeviceClock final : public Clock {
  public:
-  DeviceClock(const std::string& rp1210Dir, short device) : device_(device) {
+  enum class Pacing { Workers, FrontEnd };
+
+  DeviceClock(const std::string& rp1210Dir, short device, Pacing pacing = Pacing::Workers)
+      : device_(device), pacer_(pacing == Pacing::FrontEnd ? std::this_thread::get_id() : std::thread::id()) {
     if (library_.Open(platform::VendorLibraryPath("RI121032", nullptr, rp1210Dir).value_or(""))) {
       advance_ =
           reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
@@ -104,28 +116,27 @@ class DeviceClock final : public Clock {
     return milliseconds_;
   }
   void Sleep(std::chrono::milliseconds duration) override {
+    std::unique_lock lock(mutex_);
     if (duration.count() <= 1) {
-      Step(duration.count());
+      Step(lock, duration.count());
+      lock.unlock();
       std::this_thread::yield();
       return;
     }
-    std::unique_lock lock(mutex_);
     const std::int64_t end = milliseconds_ + duration.count();
+    if (std::this_thread::get_id() == pacer_) horizon_ = end;
     const auto pending = pending_.insert(end);
+    moved_.notify_all();
     // A worker that moves the time, however slowly on a busy machine, is waited for: moving it
     // here as well would run the simulated time ahead of the sleeps. Only a time that nothing
-    // moved for a while is moved here.
+    // moved for a while is moved here (never past the front end's wait), and the sleep ends.
     while (milliseconds_ < end) {
       const std::int64_t before = milliseconds_;
       if (moved_.wait_for(lock, kNoMoveWait, [&] { return milliseconds_ != before; })) continue;
-      const std::int64_t step = end - milliseconds_;
-      pending_.erase(pending);
-      lock.unlock();
-      Move(step);
-      return;
+      MoveLocked(std::min(end, Horizon()));
+      break;
     }
     pending_.erase(pending);
-    lock.unlock();
     moved_.notify_all();
   }
   std::int64_t Milliseconds() const {
@@ -135,37 +146,42 @@ class DeviceClock final : public Clock {
   bool Ready() const { return advance_ != nullptr; }
 
  private:
-  // The request/read thread's step: while a longer sleep is due and has not woken yet, the time
-  // waits for it (a while at most), so a sleeper slow to wake on a busy machine does not find the
-  // time run far past its end.
-  void Step(std::int64_t step) {
-    {
-      std::unique_lock lock(mutex_);
-      moved_.wait_for(lock, kNoMoveWait,
-                      [&] { return pending_.empty() || milliseconds_ < *pending_.begin(); });
-    }
-    Move(step);
+  static constexpr std::chrono::milliseconds kNoMoveWait{200};
+  static constexpr std::chrono::milliseconds kHorizonWait{5};
+
+  std::int64_t Horizon() const {
+    return pacer_ == std::thread::id() ? std::numeric_limits<std::int64_t>::max() : horizon_;
   }
 
-  void Move(std::int64_t step) {
+  // The request/read thread's step. While a longer sleep is due and has not woken yet, the time
+  // waits for it (a while at most), so a sleeper slow to wake on a busy machine does not find the
+  // time run far past its end. At the front end's horizon the step waits briefly and, when the
+  // front end has not slept again, moves nothing, so the worker notices a stop.
+  void Step(std::unique_lock<std::mutex>& lock, std::int64_t step) {
+    moved_.wait_for(lock, kNoMoveWait, [&] { return pending_.empty() || milliseconds_ < *pending_.begin(); });
+    const std::int64_t end = milliseconds_ + step;
+    if (moved_.wait_for(lock, kHorizonWait, [&] { return end <= Horizon(); })) MoveLocked(end);
+  }
+
+  // Under the lock, so the device's time and this clock's never disagree for a reader.
+  void MoveLocked(std::int64_t to) {
+    const std::int64_t step = to - milliseconds_;
     if (step <= 0) return;
     // No client on the device yet (or any more): the driver has nothing to move.
     if (advance_ != nullptr) advance_(device_, static_cast<unsigned>(step));
-    {
-      std::lock_guard lock(mutex_);
-      milliseconds_ += step;
-    }
+    milliseconds_ = to;
     moved_.notify_all();
   }
 
   short device_;
+  const std::thread::id pacer_;  // default id: not paced
   platform::DynamicLibrary library_;
   fxVirtualAdapter_AdvanceClock advance_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable moved_;
   std::int64_t milliseconds_ = 0;
+  std::int64_t horizon_ = 0;             // paced: the end of the front end's current (or last) sleep
   std::multiset<std::int64_t> pending_;  // the ends of the longer sleeps in progress
-  static constexpr std::chrono::milliseconds kNoMoveWait{200};
 };
 
 }  // namespace diag::testing

@@ -18,6 +18,15 @@ namespace {
 
 enum class Section { None, Vehicle, J1939, J1587 };
 
+// Bytes of the codes in the ECU's PID 194: identifier and code character, and the count if given.
+std::size_t Pid194Bytes(const J1587Ecu& ecu) {
+  std::size_t bytes = 0;
+  for (const auto* list : {&ecu.active, &ecu.inactive}) {
+    for (const J1587Fault& f : *list) bytes += f.count ? 3 : 2;
+  }
+  return bytes;
+}
+
 struct Parser {
   Scenario& scenario;
   std::string& error;
@@ -348,8 +357,13 @@ struct Parser {
 
   bool J1587Key(const std::string& key, const std::string& value) {
     J1587Ecu& ecu = scenario.j1587.back();
-    if (key == "active") return J1587FaultLine(key, value, ecu.active);
-    if (key == "inactive") return J1587FaultLine(key, value, ecu.inactive);
+    if (key == "active" || key == "inactive") {
+      if (!J1587FaultLine(key, value, key == "active" ? ecu.active : ecu.inactive)) return false;
+      // PID 194 carries every code of the ECU behind one count byte.
+      if (Pid194Bytes(ecu) > 255)
+        return Fail("the codes of one J1587 ECU take more than the 255 bytes of PID 194");
+      return true;
+    }
     if (!Once(key)) return false;
     if (key == "unit") return Text(key, value, ecu.unit);
     if (key == "software") return Text(key, value, ecu.software);
