@@ -196,7 +196,7 @@ TEST(UpdaterDialog, ExitAsksToSaveOnlyWhenTheRememberedFileDiffersWithoutRegardT
       f.prompts.QueueFile(chosen);
       dialog.SelectFirmwareFile();
     }
-    if (c.readOnly) ::chmod(f.Settings().c_str(), 0444);
+    if (c.readOnly) testsupport::TempDir::MakeReadOnly(f.Settings());
     f.prompts.QueueAnswer(c.answer);
 
     EXPECT_TRUE(dialog.ConfirmExit());

@@ -1,6 +1,5 @@
 #include "linkcheck/repair_launcher.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "linkcheck/texts.h"
@@ -15,9 +14,14 @@ RepairPlatform SystemRepairPlatform(const std::string& rp1210Dir) {
   RepairPlatform p;
   p.programDirectory = platform::ProgramDirectory();
   p.rp1210Dir = rp1210Dir;
-  if (!p.rp1210Dir.empty() && p.rp1210Dir.front() != platform::kPathSeparator)
+  if (!p.rp1210Dir.empty() && !platform::IsAbsolutePath(p.rp1210Dir))
     p.rp1210Dir = platform::JoinPath(platform::CurrentDirectory(), p.rp1210Dir);
   p.needsElevation = platform::CheckCreateRights(p.rp1210Dir).has_value();
+#ifdef _WIN32
+  p.startElevated = [](const std::string& program, const std::vector<std::string>& args, int* errorCode) {
+    return platform::StartElevated(program, args, errorCode);
+  };
+#else
   p.elevationHelper = platform::FindInPath("pkexec");
   p.envProgram = platform::FindInPath("env");
   // The elevated tool must find the same RP1210 directory and the user's display.
@@ -26,6 +30,7 @@ RepairPlatform SystemRepairPlatform(const std::string& rp1210Dir) {
     if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
       p.environment.push_back(std::string(name) + "=" + value);
   }
+#endif
   p.start = [](const std::string& program, const std::vector<std::string>& args, int* errorCode) {
     return platform::StartProcess(program, args, errorCode);
   };
@@ -42,10 +47,11 @@ RepairStart StartIniRepair(const RepairPlatform& p) {
     return RepairStart{false, "Unable to start the RP121032.INI repair tool [" + tool +
                                   "].\n\nSystem Message=[" + p.errorText(code) + "]"};
   };
-  if (p.programDirectory.empty() || !p.exists(tool)) return failed(ENOENT);
+  if (p.programDirectory.empty() || !p.exists(tool)) return failed(platform::kErrorNotFound);
 
   int code = 0;
   if (!p.needsElevation) return p.start(tool, {}, &code) ? RepairStart{true, {}} : failed(code);
+  if (p.startElevated) return p.startElevated(tool, {}, &code) ? RepairStart{true, {}} : failed(code);
 
   if (p.elevationHelper.empty() || p.envProgram.empty()) {
     return {false,

@@ -10,6 +10,9 @@
 #include "platform/version_info.h"
 #include "testsupport/temp_dir.h"
 
+#ifndef _WIN32
+// Windows keeps version information in a resource, not a note: test_run_test reads the virtual
+// adapter DLL's there.
 PLATFORM_VERSION_NOTE(kPartialVersionNote,
                       "Translation=040904b0\0"
                       "CompanyName=  Example Adapters  \0"
@@ -41,3 +44,4 @@ TEST(DllVersion, FoundKeysAreTrimmedAndMissingOnesWarned) {
 
 }  // namespace
 }  // namespace linkcheck
+#endif

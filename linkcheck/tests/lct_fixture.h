@@ -13,6 +13,7 @@
 #include "linkcheck/clock.h"
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
+#include "testsupport/driver_files.h"
 #include "testsupport/temp_dir.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -36,8 +37,8 @@ class LctDir {
       for (const VendorSpec& v : vendors) listed += (listed.empty() ? "" : ",") + v.name;
     }
     dir_.Write("rp121032.ini", "[RP1210Support]\r\nAPIImplementations=" + listed + "\r\n");
-    std::filesystem::create_directories(dir_.File("so"));
-    std::filesystem::copy_file(KV_DEMO_SCENARIO, dir_.File("demo-truck.scn"));
+    std::filesystem::copy_file(platform::FileSystemPath(KV_DEMO_SCENARIO),
+                               platform::FileSystemPath(dir_.File("demo-truck.scn")));
     for (const VendorSpec& v : vendors) Add(v);
   }
 
@@ -47,14 +48,14 @@ class LctDir {
                          : v.driver == Driver::Script        ? LCT_SCRIPT_DRIVER
                          : v.driver == Driver::ScriptRp1210A ? LCT_SCRIPT_DRIVER_A
                                                              : nullptr;
-    if (driver == nullptr) return;
-    std::string lower = v.name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    std::filesystem::copy_file(driver, dir_.File("so/" + lower + ".so"),
-                               std::filesystem::copy_options::overwrite_existing);
+    if (driver != nullptr) testsupport::InstallDriver(dir_.path(), v.name, driver);
   }
 
   const std::string& path() const { return dir_.path(); }
+  // Where the driver of implementation `name` was installed.
+  std::string DriverFile(const std::string& name) const {
+    return platform::VendorLibraryPath(name, nullptr, dir_.path()).value_or("");
+  }
   std::string File(const std::string& name) const { return dir_.File(name); }
   std::string Write(const std::string& name, const std::string& content) const {
     return dir_.Write(name, content);

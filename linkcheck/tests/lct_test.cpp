@@ -23,6 +23,31 @@ struct Captured {
   std::string err;
 };
 
+#ifdef _WIN32
+// A stream that hands its text over when closed: a temporary file, as Windows' C library has no
+// memory streams.
+class MemoryStream {
+ public:
+  MemoryStream() : stream_(std::tmpfile()) {}
+  ~MemoryStream() { Close(); }
+  std::FILE* get() const { return stream_; }
+  std::string Close() {
+    if (stream_ == nullptr) return text_;
+    std::fflush(stream_);
+    std::rewind(stream_);
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stream_)) > 0) text_.append(buffer, n);
+    std::fclose(stream_);
+    stream_ = nullptr;
+    return text_;
+  }
+
+ private:
+  std::FILE* stream_;
+  std::string text_;
+};
+#else
 // A memory stream that hands its text over when closed.
 class MemoryStream {
  public:
@@ -45,6 +70,7 @@ class MemoryStream {
   std::size_t size_ = 0;
   std::FILE* stream_;
 };
+#endif
 
 // `flood`: the RP1210 directory whose flood device (153, manual clock) moves with the test's time.
 Captured Lct(const std::vector<std::string>& args, const std::string& flood = {}) {
@@ -52,7 +78,9 @@ Captured Lct(const std::vector<std::string>& args, const std::string& flood = {}
   if (!parsed.options) return {kUsage, {}, parsed.error};
   MemoryStream out;
   MemoryStream err;
-  ManualClock clock = flood.empty() ? ManualClock() : ManualClock(flood + "/so/ri121032.so", 153);
+  ManualClock clock =
+      flood.empty() ? ManualClock()
+                    : ManualClock(platform::VendorLibraryPath("RI121032", nullptr, flood).value_or(""), 153);
   Captured c;
   c.status = RunLct(*parsed.options, out.get(), err.get(), clock);
   c.out = out.Close();

@@ -14,6 +14,7 @@
 #include "linkcheck/link_check_dialog.h"
 #include "linkcheck/list_entries.h"
 #include "linkcheck/texts.h"
+#include "testsupport/driver_files.h"
 #include "ui/prompts.h"
 
 namespace linkcheck::testing {
@@ -109,9 +110,9 @@ TEST(LinkCheckDialog, OpeningFillsTheChainedListsAsTheWindowShowsThem) {
   EXPECT_EQ(w.dialog->ProtocolText(), "J1708");
   // The missing vendor file is reported by the configuration, then the health check finds the
   // list longer than what loaded.
-  const std::vector<std::string> shown = {"RP1210 API filename [" + dir.path() +
-                                              "/GONE.INI] found in main RP1210 INI file [" + dir.path() +
-                                              "/rp121032.ini] does not exist and will be ignored.",
+  const std::vector<std::string> shown = {"RP1210 API filename [" + dir.File("GONE.INI") +
+                                              "] found in main RP1210 INI file [" + dir.File("rp121032.ini") +
+                                              "] does not exist and will be ignored.",
                                           kProblems};
   EXPECT_EQ(w.Texts(), shown);
 
@@ -148,7 +149,7 @@ TEST(LinkCheckDialog, WindowThreadReadsWhileAWorkerTestsAndStopsIt) {
   LctDir dir({{"RI121032", Driver::Virtual, {{153, "flood=50000;clock=manual"}}}});
   for (const bool stop : {false, true}) {
     Window w(dir.path());
-    ManualClock clock(dir.File("so/ri121032.so"), 153);
+    ManualClock clock(dir.DriverFile("RI121032"), 153);
     DialogPlatform p;
     p.rp1210Dir = dir.path();
     p.clock = &clock;
@@ -223,7 +224,8 @@ TEST(LinkCheckDialog, WithoutVendorsOnlyQuitIsLeft) {
 }
 
 TEST(RepairLauncher, StartsTheToolBesideTheProgramElevatedWhereNeeded) {
-  auto platform = [](bool needsElevation, std::string helper, bool exists) {
+  const std::string tool = platform::JoinPath("/opt/suite/bin", kRepairProgram);
+  auto platform = [&tool](bool needsElevation, std::string helper, bool exists) {
     RepairPlatform p;
     p.programDirectory = "/opt/suite/bin";
     p.rp1210Dir = "/rp1210";
@@ -231,7 +233,7 @@ TEST(RepairLauncher, StartsTheToolBesideTheProgramElevatedWhereNeeded) {
     p.elevationHelper = std::move(helper);
     p.envProgram = "/usr/bin/env";
     p.environment = {"RP1210_DIR=/rp1210", "DISPLAY=:5"};
-    p.exists = [exists](const std::string& path) { return exists && path == "/opt/suite/bin/Tidier"; };
+    p.exists = [exists, tool](const std::string& path) { return exists && path == tool; };
     p.errorText = [](int code) { return "error " + std::to_string(code); };
     return p;
   };
@@ -248,13 +250,13 @@ TEST(RepairLauncher, StartsTheToolBesideTheProgramElevatedWhereNeeded) {
   RepairPlatform plain = platform(false, "/usr/bin/pkexec", true);
   plain.start = record(true);
   EXPECT_TRUE(StartIniRepair(plain).started);
-  EXPECT_EQ(call, std::vector<std::string>{"/opt/suite/bin/Tidier"});
+  EXPECT_EQ(call, std::vector<std::string>{tool});
 
   RepairPlatform elevated = platform(true, "/usr/bin/pkexec", true);
   elevated.start = record(true);
   EXPECT_TRUE(StartIniRepair(elevated).started);
   const std::vector<std::string> pkexec = {"/usr/bin/pkexec", "/usr/bin/env", "RP1210_DIR=/rp1210",
-                                           "DISPLAY=:5", "/opt/suite/bin/Tidier"};
+                                           "DISPLAY=:5", tool};
   EXPECT_EQ(call, pkexec);
 
   call.clear();
@@ -266,28 +268,29 @@ TEST(RepairLauncher, StartsTheToolBesideTheProgramElevatedWhereNeeded) {
   EXPECT_EQ(
       refused.message,
       "The RP1210 directory [/rp1210] may not be changed by this user, and no way to ask for administrator "
-      "rights (pkexec) was found.\n\nTo fix the RP121032.INI file, start /opt/suite/bin/Tidier as a user who "
-      "may write to that directory (for example root).");
+      "rights (pkexec) was found.\n\nTo fix the RP121032.INI file, start " +
+          tool +
+          " as a user who "
+          "may write to that directory (for example root).");
 
   RepairPlatform missing = platform(false, "", false);
   missing.start = record(true);
-  EXPECT_EQ(
-      StartIniRepair(missing).message,
-      "Unable to start the RP121032.INI repair tool [/opt/suite/bin/Tidier].\n\nSystem Message=[error 2]");
+  EXPECT_EQ(StartIniRepair(missing).message,
+            "Unable to start the RP121032.INI repair tool [" + tool + "].\n\nSystem Message=[error 2]");
 
   RepairPlatform failing = platform(false, "", true);
   failing.start = record(false);
-  EXPECT_EQ(
-      StartIniRepair(failing).message,
-      "Unable to start the RP121032.INI repair tool [/opt/suite/bin/Tidier].\n\nSystem Message=[error 13]");
+  EXPECT_EQ(StartIniRepair(failing).message,
+            "Unable to start the RP121032.INI repair tool [" + tool + "].\n\nSystem Message=[error 13]");
 }
 
 // The real start of a stand-in repair tool copied beside a program, as the fix button does it.
 TEST(RepairLauncher, StartsARealProgramWithoutAShell) {
   testsupport::TempDir bin;
-  std::filesystem::copy_file(LCT_STANDIN_TIDIER, bin.File("Tidier"));
+  std::filesystem::copy_file(platform::FileSystemPath(LCT_STANDIN_TIDIER),
+                             platform::FileSystemPath(bin.File(kRepairProgram)));
   const std::string record = bin.File("record.txt");
-  setenv("LCT_STANDIN_RECORD", record.c_str(), 1);
+  const testsupport::ScopedEnvironment recordTo("LCT_STANDIN_RECORD", record);
   RepairPlatform p = SystemRepairPlatform(bin.path());
   p.programDirectory = bin.path();
   p.needsElevation = false;
@@ -298,13 +301,14 @@ TEST(RepairLauncher, StartsARealProgramWithoutAShell) {
     content = testsupport::TempDir::Read(record);
     if (content.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  EXPECT_EQ(content, "started\n");
+  EXPECT_EQ(content, testsupport::AsWrittenInTextMode("started\n"));
 
-  std::filesystem::remove(bin.File("Tidier"));
+  std::filesystem::remove(platform::FileSystemPath(bin.File(kRepairProgram)));
   const RepairStart failed = StartIniRepair(p);
   EXPECT_FALSE(failed.started);
-  EXPECT_EQ(failed.message, "Unable to start the RP121032.INI repair tool [" + bin.File("Tidier") +
-                                "].\n\nSystem Message=[No such file or directory]");
+  EXPECT_EQ(failed.message, "Unable to start the RP121032.INI repair tool [" + bin.File(kRepairProgram) +
+                                "].\n\nSystem Message=[" +
+                                platform::SystemErrorText(platform::kErrorNotFound) + "]");
 }
 
 }  // namespace

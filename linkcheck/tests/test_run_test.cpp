@@ -44,7 +44,7 @@ class TestRunTest : public ::testing::Test {
               {"SCRIPTB", Driver::Script, {{1, "script=1"}}},
               {"SCRIPTA", Driver::ScriptRp1210A, {{1, "script=1"}}}}),
         config_(rp1210::FrontEnd::Profile, Hooks()),
-        clock_(dir_.File("so/ri121032.so"), kTruck),
+        clock_(dir_.DriverFile("RI121032"), kTruck),
         output_(status_, data_),
         run_(config_.api, output_, prompts_, clock_, Settings()) {}
 
@@ -97,12 +97,22 @@ TEST_F(TestRunTest, ScriptedTruckPassesWithEveryStepInOrder) {
   const std::vector<std::string> expected = {
       "Tarnwell Group RP1210 Link Check Tool (LCT) Version 1.3",
       "RI121032.DLL: CompanyName          Tarnwell Group",
+#ifdef _WIN32
+      // The version resource of the DLL the tests install under every name (RA1210R.DLL).
+      "RI121032.DLL: FileDescription      RP1210 driver of the virtual adapter (simulated RLX 7)",
+      "RI121032.DLL: FileVersion          1.0.0.0",
+      "RI121032.DLL: LegalCopyright       Copyright (C) Tarnwell Group",
+      "RI121032.DLL: OriginalFilename     RA1210R.DLL",
+      "RI121032.DLL: ProductName          RP1210 virtual adapter",
+      "RI121032.DLL: ProductVersion       1.0.0.0",
+#else
       "RI121032.DLL: FileDescription      Virtual RP1210 adapter (simulated truck, no hardware)",
       "RI121032.DLL: FileVersion          1.0.0.0",
       "RI121032.DLL: LegalCopyright       Copyright (C) Tarnwell Group",
       "RI121032.DLL: OriginalFilename     virtual_adapter.so",
       "RI121032.DLL: ProductName          Tarnwell Group Virtual Adapter",
       "RI121032.DLL: ProductVersion       1.0",
+#endif
       "[RP1210_ClientConnect (Device=150, Protocol=J1939, 0, 0, 0)] - Connect SUCCESS.",
       "Claim of J1939 Address [249] successful.",
       "[RP1210_ReadVersion] Returns DLL Version = 1.0, API Version = 3.0",

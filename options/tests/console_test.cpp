@@ -1,7 +1,9 @@
 // The console front end as a script runs it: its output and its exit codes.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -10,6 +12,15 @@
 
 namespace optionstest {
 namespace {
+
+#ifdef _WIN32
+// These run the program through popen() and the shell's quoting, with POSIX exit statuses; on
+// Windows windows/tests/e2e.sh runs the console program from a folder with blanks and letters
+// outside ASCII and checks its output and exit codes.
+TEST(Console, RunByTheWindowsEndToEndScript) {
+  GTEST_SKIP() << "run by windows/tests/e2e.sh on Windows";
+}
+#else
 
 struct ConsoleRun {
   int exitCode = -1;
@@ -75,6 +86,8 @@ TEST(Console, ExitCodes) {
   }
   EXPECT_EQ(RlxOptions("--help").exitCode, 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace optionstest

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
 #include "options_fixture.h"
 #include "testsupport/ordinary_user.h"
+#include "testsupport/wine.h"
 
 namespace optionstest {
 namespace {
@@ -145,20 +147,27 @@ TEST(Exit, UnchangedSelectionClosesWithoutAQuestion) {
 }
 
 TEST(ReadOnly, SaveClearsTheAttributeAndItStaysCleared) {
+  if (testsupport::RunningUnderWine())
+    GTEST_SKIP()
+        << "Wine derives a file's access list from its Unix mode: the read-only attribute also takes "
+           "away the right to change attributes, which Windows leaves";
   OptionsFixture f;
   f.WriteIni(DriverIni("Baud=Auto,FAST_TRANSPORT"));
-  ::chmod(f.IniPath().c_str(), 0444);
+  testsupport::TempDir::MakeReadOnly(f.IniPath());
   options::OptionsDialog& d = f.Open();
   d.FastTransport().SetSelected(kOff);
   EXPECT_EQ(d.Save(), ApplyOutcome::TurnedOff);
   EXPECT_EQ(f.Ini(), DriverIni("Baud=Auto"));
-  EXPECT_EQ(f.IniMode(), 0644u);
+  EXPECT_FALSE(f.IniReadOnly());
   EXPECT_EQ(f.Shown(), std::vector<std::string>{"SUCCESS:  Fast Transport Option turned OFF."});
 
   // Exit with nothing to change still makes the file writable, as Save does.
-  ::chmod(f.IniPath().c_str(), 0444);
+  testsupport::TempDir::MakeReadOnly(f.IniPath());
   EXPECT_EQ(d.Exit(), ApplyOutcome::Unchanged);
-  EXPECT_EQ(f.IniMode(), 0644u);
+  EXPECT_FALSE(f.IniReadOnly());
+#ifndef _WIN32
+  EXPECT_EQ(f.IniMode(), 0644u);  // the write rights of the others are not given back
+#endif
 }
 
 TEST(Failures, FileOrKeyGoneAfterTheStart) {
@@ -166,11 +175,11 @@ TEST(Failures, FileOrKeyGoneAfterTheStart) {
   f.WriteIni(DriverIni("Baud=Auto,FAST_TRANSPORT"));
   options::OptionsDialog& d = f.Open();
   d.FastTransport().SetSelected(kOff);
-  std::remove(f.IniPath().c_str());
+  std::filesystem::remove(platform::FileSystemPath(f.IniPath()));
   EXPECT_EQ(d.Save(), ApplyOutcome::Failed);
-  EXPECT_EQ(f.Shown(),
-            std::vector<std::string>{"Unable to call GetFileAttributes() on file \"" + f.IniPath() +
-                                     "\".  Error text is \"No such file or directory\"."});
+  EXPECT_EQ(f.Shown(), std::vector<std::string>{"Unable to call GetFileAttributes() on file \"" +
+                                                f.IniPath() + "\".  Error text is \"" +
+                                                platform::SystemErrorText(platform::kErrorNotFound) + "\"."});
   f.Forget();
   f.WriteIni("[ProtocolInformation100]\r\nProtocolString=J1939\r\n");
   EXPECT_EQ(d.Save(), ApplyOutcome::Failed);

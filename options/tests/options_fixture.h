@@ -9,6 +9,7 @@
 
 #include "options/options_dialog.h"
 #include "options/texts.h"
+#include "platform/platform.h"
 #include "testsupport/temp_dir.h"
 #include "ui/prompts.h"
 
@@ -43,6 +44,10 @@ class OptionsFixture {
   std::string WriteIni(const std::string& content) { return dir.Write("RI121032.INI", content); }
   std::string IniPath() const { return dir.File("RI121032.INI"); }
   std::string Ini() const { return testsupport::TempDir::Read(IniPath()); }
+  bool IniReadOnly() const {
+    bool readOnly = false;
+    return platform::GetReadOnly(IniPath(), readOnly) && readOnly;
+  }
   mode_t IniMode() const {
     struct stat st {};
     ::stat(IniPath().c_str(), &st);

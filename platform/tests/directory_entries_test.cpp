@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "platform/directory_entries.h"
 #include "testsupport/temp_dir.h"
@@ -14,7 +16,12 @@ TEST(ScanDirectoryEntries, ListsFilesAndDirectoriesMatchingThePattern) {
   dir.Write("rp121032.ini.BAK-10", "x");
   dir.Write("RP121032.INI.bak-7/inside", "x");  // a directory that matches
   dir.Write("other.ini", "x");
+#ifdef _WIN32
+  // Symbolic links need a privilege an ordinary Windows user lacks; a second folder stands in.
+  dir.Write("RP121032.INI.bak-8/inside", "x");
+#else
   ::symlink("RP121032.INI.bak-7", dir.File("RP121032.INI.bak-8").c_str());
+#endif
 
   const auto entries = platform::ScanDirectoryEntries(dir.path(), "RP121032.INI.bak-*");
   ASSERT_EQ(entries.size(), 4u);

@@ -195,11 +195,14 @@ TEST(FileCopy, FailsWhenTargetExists) {
   EXPECT_EQ(err, platform::kErrorAlreadyExists);
   EXPECT_EQ(TempDir::Read(dir.File("c.ini")), "keep");
 
-  // A FIFO is no file to copy (its open would wait for a writer).
+#ifndef _WIN32
+  // A FIFO is no file to copy (its open would wait for a writer). Windows has no FIFO in its file
+  // system.
   ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
   EXPECT_FALSE(platform::CopyFileNoOverwrite(dir.File("pipe.ini"), dir.File("d.ini"), &err));
   EXPECT_EQ(err, EINVAL);
   EXPECT_FALSE(platform::FileExists(dir.File("d.ini")));
+#endif
 }
 
 TEST(DirectoryScan, PatternWithoutRegardToCase) {

@@ -74,19 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"key_in_other_section", "[B]\nKey=1\n[A]\n", "A", "Key", false, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// A key line without '=' before the real one: our reader skips it; Windows' own takes it as the
-// key, without a value, and answers as for a missing key.
+// A key line without '=' before the real one: our reader skips it on every system (Windows' own
+// would take it as the key, without a value, and answer as for a missing key).
 TEST(ProfileRead, LineWithoutEquals) {
   TempDir dir;
   const std::string path = dir.Write("test.ini", "[A]\nKey\nKey=v\n");
   std::string value = "stale";
-#ifdef _WIN32
-  EXPECT_FALSE(platform::ReadProfileString(path, "A", "Key", value));
-  EXPECT_EQ(value, "");
-#else
   EXPECT_TRUE(platform::ReadProfileString(path, "A", "Key", value));
   EXPECT_EQ(value, "v");
-#endif
 }
 
 TEST(ProfileRead, TellsAMissingFileAndAnUnreadableOneFromAMissingKey) {
@@ -179,7 +174,8 @@ TEST(ProfileWrite, KeepsAttributesAndLeavesNoTemporaryFile) {
   ASSERT_TRUE(platform::WriteProfileString(dir.File("ri121032.ini"), "A", "K", "2"));
   EXPECT_NE(::GetFileAttributesW(wide.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
   EXPECT_EQ(TempDir::Read(path), "[A]\r\nK=2\r\n");
-  EXPECT_EQ(platform::ScanDirectory(dir.path(), "*"), std::vector<std::string>{"RI121032.INI"});
+  // Only the hidden lock file that every writer of the folder takes stays beside it.
+  EXPECT_EQ(platform::ScanDirectory(dir.path(), "*"), (std::vector<std::string>{".kvlock", "RI121032.INI"}));
 }
 
 // What Windows' own profile reader takes from files our writer changed: one that another program
@@ -259,7 +255,7 @@ TEST(ProfileWrite, RefusesTextsThatWouldInjectLines) {
     EXPECT_EQ(platform::ProfileEntryProblem(c.section, c.key, c.value), c.why);
     int err = 0;
     EXPECT_FALSE(platform::WriteProfileString(path, c.section, c.key, c.value, &err));
-    EXPECT_EQ(err, EINVAL);
+    EXPECT_EQ(err, platform::kErrorInvalidArgument);
     EXPECT_EQ(TempDir::Read(path), "[A]\nK=0\n");
   }
   EXPECT_EQ(platform::ProfileEntryProblem("A", "K", std::string("a\0b", 3)),

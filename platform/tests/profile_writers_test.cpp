@@ -1,13 +1,17 @@
 // INI writes from several processes at once, and writers killed in the middle of a write.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/platform.h"
@@ -17,22 +21,43 @@ namespace {
 
 using testsupport::TempDir;
 
-// Runs `work` in a child process; its result is the child's exit status.
-pid_t Spawn(const std::function<int()>& work) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(work());
-  return pid;
-}
+#ifdef _WIN32
+// Windows has no fork() to run this test's own code in another process; two threads with a handle
+// each contend for the file's lock the same way (LockFileEx locks belong to a handle).
+class Writer {
+ public:
+  explicit Writer(const std::function<int()>& work) : thread_([this, work] { status_ = work(); }) {}
+  int Wait() {
+    thread_.join();
+    return status_;
+  }
 
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+ private:
+  int status_ = -1;
+  std::thread thread_;
+};
+#else
+// Runs `work` in a child process; Wait gives the child's exit status.
+class Writer {
+ public:
+  explicit Writer(const std::function<int()>& work) : pid_(::fork()) {
+    if (pid_ == 0) ::_exit(work());
+  }
+  int Wait() {
+    int status = 0;
+    if (::waitpid(pid_, &status, 0) != pid_) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_;
+};
+#endif
 
 std::vector<std::string> Temporaries(const std::string& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(platform::FileSystemPath(dir))) {
     const std::string name = entry.path().filename().string();
     if (name.find(".kvtmp-") != std::string::npos) names.push_back(name);
   }
@@ -51,10 +76,10 @@ TEST(ProfileWriters, TwoProcessesAddingKeysLoseNone) {
       return 0;
     };
   };
-  const pid_t a = Spawn(writer('A'));
-  const pid_t b = Spawn(writer('B'));
-  ASSERT_EQ(ExitStatus(a), 0);
-  ASSERT_EQ(ExitStatus(b), 0);
+  Writer a(writer('A'));
+  Writer b(writer('B'));
+  ASSERT_EQ(a.Wait(), 0);
+  ASSERT_EQ(b.Wait(), 0);
 
   platform::ProfileDocument document;
   ASSERT_TRUE(document.Load(path));
@@ -68,6 +93,9 @@ TEST(ProfileWriters, TwoProcessesAddingKeysLoseNone) {
   EXPECT_EQ(missing, 0);
   EXPECT_TRUE(Temporaries(dir.path()).empty());
 }
+
+#ifndef _WIN32
+// Killing a writer at a random point needs a process that runs this test's own code (fork()).
 
 // A file of half a megabyte, so that a write takes long enough to be killed in every one of its
 // steps. Every complete version holds its first and last sections and a counter.
@@ -90,7 +118,7 @@ TEST(ProfileWriters, KilledWritersLeaveNeitherTemporariesNorTornFiles) {
   std::mt19937 random(12345);
   int killsLeavingATemporary = 0;
   for (int kill = 0; kill < 25; ++kill) {
-    const pid_t writer = Spawn([&path] {
+    Writer writer([&path] {
       for (int i = 1;; ++i) {
         if (!platform::WriteProfileString(path, "Head", "Counter", std::to_string(i))) return 1;
       }
@@ -106,8 +134,8 @@ TEST(ProfileWriters, KilledWritersLeaveNeitherTemporariesNorTornFiles) {
       changed = changed || counter != "0";
       ASSERT_LT(look, 100000) << "the writer never wrote";
     }
-    ::kill(writer, SIGKILL);
-    ASSERT_EQ(ExitStatus(writer), 128 + SIGKILL);
+    ::kill(writer.pid(), SIGKILL);
+    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
     ASSERT_TRUE(Whole(path));
     if (!Temporaries(dir.path()).empty()) ++killsLeavingATemporary;
     ASSERT_TRUE(platform::WriteProfileString(path, "Head", "Counter", "0"));
@@ -117,5 +145,6 @@ TEST(ProfileWriters, KilledWritersLeaveNeitherTemporariesNorTornFiles) {
   EXPECT_TRUE(Temporaries(dir.path()).empty());
   RecordProperty("KillsLeavingATemporary", killsLeavingATemporary);
 }
+#endif
 
 }  // namespace

@@ -12,14 +12,24 @@ namespace {
 TEST(ProgramLocation, DirectoryOfTheRunningExecutable) {
   const std::string dir = platform::ProgramDirectory();
   ASSERT_FALSE(dir.empty());
-  EXPECT_EQ(dir.front(), '/');
+  EXPECT_TRUE(platform::IsAbsolutePath(dir));
+#ifdef _WIN32
+  EXPECT_TRUE(platform::FileExists(platform::JoinPath(dir, "platform_tests.exe")));
+#else
   EXPECT_TRUE(platform::FileExists(platform::JoinPath(dir, "platform_tests")));
+#endif
 }
 
 TEST(ProgramLocation, NativeLibraryFileNames) {
+#ifdef _WIN32
+  // The Windows name is the native one.
+  EXPECT_EQ(platform::NativeLibraryFileName("ZB_U2K.dll"), "ZB_U2K.dll");
+  EXPECT_EQ(platform::NativeLibraryFileName("ZB_H.DLL"), "ZB_H.DLL");
+#else
   EXPECT_EQ(platform::NativeLibraryFileName("ZB_U2K.dll"), "zb_u2k.so");
   EXPECT_EQ(platform::NativeLibraryFileName("ZB_H.DLL"), "zb_h.so");
   EXPECT_EQ(platform::NativeLibraryFileName("Zb_U98"), "zb_u98.so");
+#endif
 }
 
 TEST(FileChecks, DirectoriesReadableFilesAndAbsolutePaths) {

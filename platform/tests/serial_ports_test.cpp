@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/serial_ports.h"
 #include "testsupport/temp_dir.h"
 
@@ -15,6 +20,7 @@ namespace {
 
 using testsupport::TempDir;
 
+#ifndef _WIN32
 // A pseudo terminal: the master end and its slave device, both open while the object lives.
 class Pty {
  public:
@@ -51,6 +57,8 @@ TEST(SerialPorts, ComNumbersMapToTheThreeDeviceFamilies) {
   }
 }
 
+#endif
+
 TEST(SerialPorts, ComPortNumberOfNames) {
   const struct {
     const char* name;
@@ -60,6 +68,35 @@ TEST(SerialPorts, ComPortNumberOfNames) {
   for (const auto& c : cases) EXPECT_EQ(platform::ComPortNumber(c.name), c.number) << c.name;
 }
 
+#ifdef _WIN32
+// Windows opens \\.\COMn: the device name itself, with no mapping to other devices.
+TEST(SerialPorts, ComNumbersAreTheDeviceNames) {
+  EXPECT_EQ(platform::SerialDevicePath(3), "\\\\.\\COM3");
+  EXPECT_EQ(platform::SerialDevicePath(12), "\\\\.\\COM12");
+  EXPECT_EQ(platform::SerialDevicePath(0), "");
+  EXPECT_EQ(platform::SerialDevicePath(97), "");
+}
+
+// Files of a test folder stand in for the devices: a file another handle holds without sharing
+// is refused as a held port is.
+TEST(SerialPorts, ListsDevicesThatExistEvenWhenHeld) {
+  TempDir dir;
+  dir.Write("COM35", "");
+  dir.Write("COM65", "");
+  HANDLE held = ::CreateFileW(platform::FileSystemPath(dir.File("COM35")).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  // COM1 to COM9 name the machine's own ports in every folder; only the higher numbers are files.
+  std::vector<std::string> listed = platform::ListSerialPorts(dir.path());
+  std::erase_if(listed, [](const std::string& name) { return name.size() == 4; });
+  EXPECT_EQ(listed, (std::vector<std::string>{"COM35", "COM65"}));
+  EXPECT_EQ(platform::ProbeSerialPort(35, dir.path()), platform::SerialPortState::Held);
+  EXPECT_EQ(platform::ProbeSerialPort(65, dir.path()), platform::SerialPortState::Free);
+  EXPECT_EQ(platform::ProbeSerialPort(40, dir.path()), platform::SerialPortState::Missing);
+  ::CloseHandle(held);
+  EXPECT_EQ(platform::ProbeSerialPort(35, dir.path()), platform::SerialPortState::Free);
+}
+#else
 TEST(SerialPorts, ListsDevicesThatExistEvenWhenHeld) {
   TempDir dir;
   Pty held;
@@ -82,5 +119,6 @@ TEST(SerialPorts, ListsDevicesThatExistEvenWhenHeld) {
   ::unsetenv("SERIAL_DEVICE_DIR");
   EXPECT_EQ(platform::SerialDeviceDirectory(), "/dev");
 }
+#endif
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "platform/version_info.h"
 #include "testsupport/temp_dir.h"
 
+#ifndef _WIN32
+// ELF files only: on Windows the block is the file's version resource, which linkcheck's tests
+// read from the virtual adapter DLL.
 PLATFORM_VERSION_NOTE(kTestVersionNote,
                       "Translation=040904B0\0"
                       "CompanyName=Test Company\0"
@@ -17,8 +20,11 @@ PLATFORM_VERSION_NOTE(kTestVersionNote,
                       "NoEquals\0"
                       "ProductName=\0");
 
+#endif
+
 namespace {
 
+#ifndef _WIN32
 std::string SelfPath() {
   return std::filesystem::read_symlink("/proc/self/exe").string();
 }
@@ -69,6 +75,8 @@ TEST(VersionInfo, FilesWithoutANoteHaveNoVersionInformation) {
     EXPECT_FALSE(platform::GetFileVersionInfo(file, block)) << file;
   }
 }
+
+#endif
 
 TEST(VersionInfo, ABlockWithoutAValidTranslationAnswersNoQuery) {
   for (const std::string& text :

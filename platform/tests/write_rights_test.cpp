@@ -10,6 +10,7 @@
 #include "platform/write_rights.h"
 #include "testsupport/ordinary_user.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/wine.h"
 
 namespace {
 
@@ -75,21 +76,30 @@ TEST(ReplaceRights, ReadOnlyAttributeAndMissingFileAreReportedToAnyUser) {
   testsupport::TempDir dir;
   const std::string file = dir.Write("RP121032.INI", "x");
   EXPECT_FALSE(platform::CheckReplaceRights(file));
-  ::chmod(file.c_str(), 0444);
+  testsupport::TempDir::MakeReadOnly(file);
   const auto problem = platform::CheckReplaceRights(dir.File("rp121032.ini"));
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->right, MissingRight::WriteFile);
-  EXPECT_EQ(problem->path, file);
+#ifdef _WIN32
+  const std::string named = dir.File("rp121032.ini");  // the file system matches it as named
+#else
+  const std::string named = file;  // the file's own name, found without regard to case
+#endif
+  EXPECT_EQ(problem->path, named);
   EXPECT_EQ(platform::DescribeRightsProblem(*problem),
-            "write permission on the file [" + file + "] is missing (the file is read-only)");
-  EXPECT_FALSE(platform::CheckReplaceRights(file, true));
+            "write permission on the file [" + named + "] is missing (the file is read-only)");
+  // Wine derives a file's access list from its Unix mode, so there the attribute also takes away
+  // the right to clear it, which Windows leaves.
+  if (!testsupport::RunningUnderWine()) {
+    EXPECT_FALSE(platform::CheckReplaceRights(file, true));
+  }
 
   const auto missing = platform::CheckReplaceRights(dir.File("none.ini"));
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->right, MissingRight::ReadFile);
-  EXPECT_EQ(
-      platform::DescribeRightsProblem(*missing),
-      "read permission on the file [" + dir.File("none.ini") + "] is missing (No such file or directory)");
+  EXPECT_EQ(platform::DescribeRightsProblem(*missing),
+            "read permission on the file [" + dir.File("none.ini") + "] is missing (" +
+                platform::SystemErrorText(platform::kErrorNotFound) + ")");
 }
 
 TEST(CreateRights, DirectoryMustBeWritable) {
@@ -98,9 +108,9 @@ TEST(CreateRights, DirectoryMustBeWritable) {
   const auto missing = platform::CheckCreateRights(tmp.File("none"));
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->right, MissingRight::WriteDirectory);
-  EXPECT_EQ(
-      platform::DescribeRightsProblem(*missing),
-      "write permission on the directory [" + tmp.File("none") + "] is missing (No such file or directory)");
+  EXPECT_EQ(platform::DescribeRightsProblem(*missing),
+            "write permission on the directory [" + tmp.File("none") + "] is missing (" +
+                platform::SystemErrorText(platform::kErrorNotFound) + ")");
 
   if (!testsupport::CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root to act as another user";
   ::chmod(tmp.path().c_str(), 0755);

@@ -105,23 +105,31 @@ TEST_F(Profile, ReportsMissingVendorFilesExceptVirtualOnes) {
 // A vendor file that is there but cannot be read is left out like a missing one, and the box
 // says it cannot be read (a FIFO would also have hung the load).
 TEST_F(Profile, LeavesOutVendorFilesThatCannotBeRead) {
+#ifdef _WIN32
+  // Windows has no FIFO in its file system.
+  t.dir.Write("rp121032.ini", Master("FOLDER,VIRTDIR,RI121032"));
+#else
   t.dir.Write("rp121032.ini", Master("PIPE,FOLDER,VIRTDIR,RI121032"));
   ASSERT_EQ(::mkfifo(t.dir.File("PIPE.INI").c_str(), 0600), 0);
-  std::filesystem::create_directories(t.dir.File("folder.ini"));
-  std::filesystem::create_directories(t.dir.File("VIRTDIR.INI"));
+#endif
+  std::filesystem::create_directories(platform::FileSystemPath(t.dir.File("folder.ini")));
+  std::filesystem::create_directories(platform::FileSystemPath(t.dir.File("VIRTDIR.INI")));
   t.dir.Write("RI121032.INI", CompleteVendor("Maker RI"));
   EXPECT_EQ(t.Load(), 1);
   EXPECT_EQ(t.Config().Vendors()[0].iniPath, t.VendorPath("RI121032"));
-  const std::string master = t.dir.path() + "/rp121032.ini";
+  const std::string master = t.dir.File("rp121032.ini");
   const auto box = [&](const std::string& name, const std::string& why) {
     return "RP1210 API filename [" + t.VendorPath(name) + "] found in main RP1210 INI file [" + master +
            "] cannot be read (" + why + ") and will be ignored.";
   };
-  EXPECT_EQ(t.messages, (std::vector<std::string>{
-                            box("PIPE", "is a FIFO, not a regular file"),
-                            box("FOLDER", "is a directory, not a regular file"),
-                            box("VIRTDIR", "is a directory, not a regular file"),
-                        }));
+  std::vector<std::string> expected = {
+      box("FOLDER", "is a directory, not a regular file"),
+      box("VIRTDIR", "is a directory, not a regular file"),
+  };
+#ifndef _WIN32
+  expected.insert(expected.begin(), box("PIPE", "is a FIFO, not a regular file"));
+#endif
+  EXPECT_EQ(t.messages, expected);
   EXPECT_TRUE(t.reports.empty());
 }
 

@@ -1,8 +1,10 @@
 #include "rp1210/ini_reader.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <limits>
 #include <sstream>
@@ -114,9 +116,13 @@ TEST(IniReader, ParsesFilesWhoseNamesDifferInCase) {
   EXPECT_FALSE(document.ParseFile(dir.File("missing.ini"), pool));
   EXPECT_TRUE(document.Sections().empty());
   EXPECT_FALSE(document.ParseFile(dir.path(), pool));  // a directory is no INI file
+#ifdef _WIN32
+  EXPECT_FALSE(document.ParseFile("NUL", pool));  // nor is a device, which never ends
+#else
   ASSERT_EQ(::mkfifo(dir.File("pipe.ini").c_str(), 0600), 0);
   EXPECT_FALSE(document.ParseFile(dir.File("pipe.ini"), pool));  // nor is a FIFO, which must not hang
   EXPECT_FALSE(document.ParseFile("/dev/zero", pool));
+#endif
 }
 
 TEST(StringPool, RecordsEveryTextAndReleasesThemAll) {

@@ -72,9 +72,8 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 #endif
 
 // The texts as this system shows them. Windows joins paths with "\\". Its profile reader takes a
-// vendor file's bytes in the ANSI code page (Windows-1252 here), so ODDFILE's stray bytes come out
-// as the letters they stand for there, and it skips a section header that lacks its closing
-// bracket, so ODDFILE's device 7 has no description there.
+// vendor file without a byte order mark that is no UTF-8 in the ANSI code page (Windows-1252 here),
+// as Windows' own does, so ODDFILE's stray bytes come out as the letters they stand for there.
 std::string OnThisSystem(std::string text, bool profile) {
 #ifdef _WIN32
   ReplaceAll(text, "rp1210/", "rp1210\\");
@@ -84,14 +83,6 @@ std::string OnThisSystem(std::string text, bool profile) {
     ReplaceAll(text, "Odd \xe9\xff Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
     ReplaceAll(text, "Odd \xef\xbf\xbd\xef\xbf\xbd Vendor", "Odd \xc3\xa9\xc3\xbf Vendor");
     ReplaceAll(text, "9,Nine,\xc3(bad utf8", "9,Nine,\xc3\x83(bad utf8");
-    ReplaceAll(text, "7,Unclosed header,Auto|", "7,,|");
-    const std::string noName =
-        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceName\" not "
-        "found.\n";
-    const std::string noDescription =
-        "INI Error:  \"rp1210\\ODDFILE.INI\" section [DeviceInformation7] parameter \"DeviceDescription\" "
-        "not found.\n\n";
-    if (const auto at = text.find(noName); at != std::string::npos) text.insert(at, noDescription);
   }
 #else
   (void)profile;

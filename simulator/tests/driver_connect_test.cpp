@@ -10,6 +10,7 @@
 
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "adapter_fixture.h"
 #include "platform/platform.h"
@@ -43,7 +44,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
     const char* params;
     const char* detail;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"", "DeviceParams names no kind of device (truck=, silent=1, replay= or flood=)"},
       {"truck", "DeviceParams setting \"truck\" is not of the form key=value"},
       {"silent=1;flood=10", "DeviceParams names two kinds of device: \"flood\" and \"silent\""},
@@ -53,22 +54,29 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"silent=1;silent=1", "DeviceParams sets \"silent\" twice"},
       {"flood=abc", "DeviceParams flood=\"abc\" is not a rate from 1 to 1000000 messages per second"},
       {"truck=missing.scn", "scenario missing.scn does not exist"},
-      // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero
-      // would never end.
-      {"truck=pipe.scn", "scenario pipe.scn is a FIFO, not a regular file"},
-      {"truck=/dev/zero", "scenario /dev/zero is a character device, not a regular file"},
-      {"replay=pipe.scn", "replay pipe.scn is a FIFO, not a regular file"},
-      {"replay=/dev/zero", "replay /dev/zero is a character device, not a regular file"},
       {"replay=.", "replay . is a directory, not a regular file"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
       {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
   };
+#ifndef _WIN32
+  // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero would
+  // never end. (Windows has neither; platform_tests checks its devices.)
+  cases.insert(cases.end(),
+               {
+                   {"truck=pipe.scn", "scenario pipe.scn is a FIFO, not a regular file"},
+                   {"truck=/dev/zero", "scenario /dev/zero is a character device, not a regular file"},
+                   {"replay=pipe.scn", "replay pipe.scn is a FIFO, not a regular file"},
+                   {"replay=/dev/zero", "replay /dev/zero is a character device, not a regular file"},
+               });
+#endif
   std::map<int, std::string> devices{{150, "silent=1"}};
   for (std::size_t i = 0; i < std::size(cases); ++i) devices[static_cast<int>(200 + i)] = cases[i].params;
   Adapter b(devices);
   b.dir.Write("bad.scn", "[j1939 0]\nvin = X\ncolour = red\n");
   b.dir.Write("bad.log", "garbage\n(12.5) can0 123#00\n");
+#ifndef _WIN32
   ASSERT_EQ(::mkfifo(b.dir.File("pipe.scn").c_str(), 0600), 0);
+#endif
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(ERR_INVALID_KEY_STRING, b.Connect(static_cast<short>(200 + i), "J1939")) << cases[i].params;
     EXPECT_EQ(cases[i].detail, b.LastError(ERR_INVALID_KEY_STRING, -1)) << cases[i].params;

@@ -8,15 +8,17 @@
 namespace tidiertest {
 namespace {
 
+#ifndef _WIN32
 std::string MasterWith(const std::string& list) {
   return "; RP1210 master file\r\n\r\n[RP1210Support]\r\nAPIImplementations=" + list +
          "\r\n\r\n[Notes]\r\nkept=yes\r\n";
 }
+#endif
 
 TEST(KillTest, MasterAndBackupsAreNeverTorn) {
 #ifdef _WIN32
   GTEST_SKIP() << "the killed writer is a child process running this test's own code, which needs fork(); "
-                  "platform_tests kills the INI writer on Windows (ProfileWriters)";
+                  "on Windows platform_tests only runs INI writers side by side (ProfileWriters)";
 #else
   TidierFixture f;
   f.AddVendor("RI121032", "RLX 6 Plus");

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <tuple>
 
+#include "platform/platform.h"
 #include "testsupport/ordinary_user.h"
 #include "tidier/implementations.h"
 #include "tidier/messages.h"
@@ -184,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[RP1210Support]\r\nAPIImplementations=RA1210R,RI121032"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+#ifndef _WIN32
+// Windows' file names match without regard to case: there the two names are one file.
 TEST(MakeChangesTarget, WritesTheFileTheStartRead) {
   // Names differing only in case are two files here; the one read is the one rewritten.
   TidierFixture f;
@@ -197,6 +201,7 @@ TEST(MakeChangesTarget, WritesTheFileTheStartRead) {
   EXPECT_EQ(testsupport::TempDir::Read(other), "[RP1210Support]\nAPIImplementations=OTHER\n");
   EXPECT_EQ(testsupport::TempDir::Read(d.BackupPath()), "[RP1210Support]\nAPIImplementations=ri121032\n");
 }
+#endif
 
 struct BackupCase {
   const char* name;
@@ -266,7 +271,7 @@ TEST(MakeChangesFailures, ReadOnlyMasterIsReportedBeforeAnyBackup) {
   f.AddVendor("RI121032", "RLX 6 Plus");
   const std::string master = "[RP1210Support]\nAPIImplementations=ri121032\n";
   f.WriteMaster(master);
-  ::chmod(f.MasterPath().c_str(), 0444);
+  testsupport::TempDir::MakeReadOnly(f.MasterPath());
   tidier::TidierDialog& d = f.Open();
   f.Forget();
 
@@ -382,7 +387,9 @@ TEST(StartFailuresLate, MasterFileVanishingAfterTheLoadLeavesNothingToWrite) {
   f.WriteMaster("[RP1210Support]\nAPIImplementations=RI121032\n");
   tidier::TidierEnvironment environment;
   environment.directory = [&] { return f.dir.path(); };
-  environment.report = [&](const std::string&) { std::remove(f.MasterPath().c_str()); };
+  environment.report = [&](const std::string&) {
+    std::filesystem::remove(platform::FileSystemPath(f.MasterPath()));
+  };
   tidier::TidierDialog d(f.prompts, environment);
   d.Initialise();
 

@@ -27,7 +27,7 @@ namespace {
 class JumpingClock final : public diag::Clock {
  public:
   JumpingClock(const std::string& rp1210Dir, short device) : device_(device) {
-    library_.Open(platform::JoinPath(rp1210Dir, "so/ri121032.so"));
+    library_.Open(platform::VendorLibraryPath("RI121032", nullptr, rp1210Dir).value_or(""));
     advance_ =
         reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
   }
@@ -165,7 +165,7 @@ TEST_F(KvdiagRun, RecordingFileThatCannotBeOpenedEndsTheRunBeforeConnecting) {
   const Result result = Run(options, 150);
   EXPECT_EQ(result.status, kExitRecordingFailed);
   EXPECT_EQ(result.err, "Recording file \"" + options.record + "\" could not be opened: " +
-                            platform::SystemErrorText(ENOENT) + ". Recording is off.\n");
+                            platform::ErrnoText(ENOENT) + ". Recording is off.\n");
 }
 
 TEST_F(KvdiagRun, FullDiskIsSaidOnceAndTheRunGoesOnToStatusFour) {
@@ -177,7 +177,7 @@ TEST_F(KvdiagRun, FullDiskIsSaidOnceAndTheRunGoesOnToStatusFour) {
   const Result result = Run(options, 150);
   EXPECT_EQ(result.status, kExitRecordingFailed) << result.err;
   EXPECT_EQ(Count(result.err, "Recording file \"/dev/full\" could not be written: " +
-                                  platform::SystemErrorText(ENOSPC) + ". Recording is off.\n"),
+                                  platform::ErrnoText(ENOSPC) + ". Recording is off.\n"),
             1u)
       << result.err;
   EXPECT_EQ(Count(result.err, "Recording file"), 1u);

@@ -30,17 +30,20 @@ void WriteTrace(Recording& recording, const std::string& text) {
 }
 
 std::string Opened(const std::string& path, int error) {
-  return "Recording file \"" + path + "\" could not be opened: " + platform::SystemErrorText(error) +
+  return "Recording file \"" + path + "\" could not be opened: " + platform::ErrnoText(error) +
          ". Recording is off.";
 }
 
 TEST(RecordingFailure, PathsThatCannotBeOpenedAreSaidOnceAndLeaveItOff) {
   testsupport::TempDir dir;
   const std::string locked = dir.File("locked");
-  fs::create_directory(locked);
-  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-  // Someone allowed to write anywhere (root) cannot be refused by permissions.
-  const bool permissionsHold = std::fopen((locked + "/probe").c_str(), "a") == nullptr;
+  fs::create_directory(platform::FileSystemPath(locked));
+  fs::permissions(platform::FileSystemPath(locked), fs::perms::owner_read | fs::perms::owner_exec);
+  // Someone allowed to write anywhere (root) cannot be refused by permissions; nor can anyone on
+  // Windows, where a folder's read-only attribute does not protect its files.
+  std::FILE* probe = platform::OpenFile(platform::JoinPath(locked, "probe"), "a");
+  const bool permissionsHold = probe == nullptr;
+  if (probe != nullptr) std::fclose(probe);
 
   struct Case {
     std::string path;
@@ -48,9 +51,13 @@ TEST(RecordingFailure, PathsThatCannotBeOpenedAreSaidOnceAndLeaveItOff) {
   };
   std::vector<Case> cases = {
       {dir.File("missing/datalog.txt"), ENOENT},
+#ifdef _WIN32
+      {dir.path(), EACCES},  // what the Windows C runtime says of a folder
+#else
       {dir.path(), EISDIR},
+#endif
   };
-  if (permissionsHold) cases.push_back({locked + "/datalog.txt", EACCES});
+  if (permissionsHold) cases.push_back({platform::JoinPath(locked, "datalog.txt"), EACCES});
   for (const Case& c : cases) {
     testing::RecordingSinks sinks;
     Recording recording(c.path, sinks);
@@ -61,14 +68,14 @@ TEST(RecordingFailure, PathsThatCannotBeOpenedAreSaidOnceAndLeaveItOff) {
     recording.SwitchOff();
     EXPECT_EQ(sinks.Lines(), std::vector<std::string>{Opened(c.path, c.error)});
   }
-  fs::permissions(locked, fs::perms::owner_all);
+  fs::permissions(platform::FileSystemPath(locked), fs::perms::owner_all);
 }
 
 // A full disk: the failure shows at the timed flush, or earlier when the buffer fills up.
 TEST(RecordingFailure, FullDiskIsSaidOnceAndTurnsRecordingOff) {
   if (!fs::exists(kFullDevice)) GTEST_SKIP() << "no " << kFullDevice << " here";
   const std::string written = std::string("Recording file \"") + kFullDevice +
-                              "\" could not be written: " + platform::SystemErrorText(ENOSPC) +
+                              "\" could not be written: " + platform::ErrnoText(ENOSPC) +
                               ". Recording is off.";
   for (const bool bufferFills : {false, true}) {
     testing::RecordingSinks sinks;
@@ -96,10 +103,9 @@ TEST(RecordingFailure, CloseThatCannotWriteTheLastRecordsIsSaid) {
   WriteTrace(recording, "Rx J1939\n");
   recording.SwitchOff();
   EXPECT_TRUE(recording.Failed());
-  EXPECT_EQ(sinks.Lines(),
-            std::vector<std::string>{std::string("Recording file \"") + kFullDevice +
-                                     "\" could not be closed: " + platform::SystemErrorText(ENOSPC) +
-                                     "; its last records may be missing."});
+  EXPECT_EQ(sinks.Lines(), std::vector<std::string>{std::string("Recording file \"") + kFullDevice +
+                                                    "\" could not be closed: " + platform::ErrnoText(ENOSPC) +
+                                                    "; its last records may be missing."});
 }
 
 // The replay log is a record file too: the same failures, in its own words.
@@ -122,10 +128,10 @@ TEST(RecordingFailure, ReplayLogFailuresAreSaidOnceAndTurnItOff) {
     log.SwitchOff();
   }
   std::vector<std::string> expected = {"Replay log \"" + missing + "\" could not be opened: " +
-                                       platform::SystemErrorText(ENOENT) + ". The replay log is off."};
+                                       platform::ErrnoText(ENOENT) + ". The replay log is off."};
   if (fs::exists(kFullDevice)) {
     expected.push_back(std::string("Replay log \"") + kFullDevice + "\" could not be written: " +
-                       platform::SystemErrorText(ENOSPC) + ". The replay log is off.");
+                       platform::ErrnoText(ENOSPC) + ". The replay log is off.");
   }
   EXPECT_EQ(sinks.Lines(), expected);
   EXPECT_TRUE(log.Failed());
@@ -140,7 +146,8 @@ TEST(RecordingFailure, AGoodFileSaysNothing) {
   recording.SwitchOff();
   EXPECT_FALSE(recording.Failed());
   EXPECT_TRUE(sinks.Lines().empty());
-  EXPECT_EQ(testsupport::TempDir::Read(dir.File("datalog.txt")), "Rx J1939\n");
+  EXPECT_EQ(testsupport::TempDir::Read(dir.File("datalog.txt")),
+            testsupport::AsWrittenInTextMode("Rx J1939\n"));
 }
 
 }  // namespace

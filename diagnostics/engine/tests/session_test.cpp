@@ -237,7 +237,7 @@ class SessionWithScenarios : public SessionTest {
     Write("both.scn", "[j1939 249]\n[j1939 250]\n[j1587 128]\n");
   }
   void Write(const std::string& name, const std::string& text) {
-    std::ofstream(sim_.File(name), std::ios::binary) << text;
+    std::ofstream(platform::FileSystemPath(sim_.File(name)), std::ios::binary) << text;
   }
   // The status lines, once the workers have run a request cycle.
   std::vector<std::string> LinesAfterARequestCycle() {

@@ -248,7 +248,8 @@ TEST_F(WorkersTest, RecordsReachTheFileWithinAFlushPeriodNotPerLine) {
   RunUntil(kRecordingFlushMs - 1);
   EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), "");
   RunUntil(kRecordingFlushMs);
-  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")), sinks_.Lines(Display::J1939Messages).at(0));
+  EXPECT_EQ(testsupport::TempDir::Read(dir_.File("datalog.txt")),
+            testsupport::AsWrittenInTextMode(sinks_.Lines(Display::J1939Messages).at(0)));
   context_.recording.SwitchOff();
 }
 

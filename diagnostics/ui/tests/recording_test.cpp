@@ -100,7 +100,7 @@ TEST(RecordingFailure, FileThatCannotBeOpenedLeavesTheSwitchOffAndSaysWhy) {
   const std::vector<std::string> status = w.Status();
   ASSERT_FALSE(status.empty());
   EXPECT_EQ(status.back(), "Recording file \"" + path + "\" could not be opened: " +
-                               platform::SystemErrorText(ENOENT) + ". Recording is off.");
+                               platform::ErrnoText(ENOENT) + ". Recording is off.");
 }
 
 TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
@@ -120,7 +120,7 @@ TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
   EXPECT_EQ(w.page.Recording().Text(), "Off");
   EXPECT_FALSE(w.page.Recording().Checked());
   const std::string line =
-      "Recording file \"/dev/full\" could not be written: " + platform::SystemErrorText(ENOSPC) +
+      "Recording file \"/dev/full\" could not be written: " + platform::ErrnoText(ENOSPC) +
       ". Recording is off.";
   const std::vector<std::string> status = w.Status();
   EXPECT_EQ(std::count(status.begin(), status.end(), line), 1) << ::testing::PrintToString(status);

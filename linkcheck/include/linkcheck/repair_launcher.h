@@ -1,8 +1,9 @@
 #pragma once
 // Starting the RP121032.INI repair tool: the `Tidier` that sits beside this program (never one
 // found through a search path), with no shell and without waiting for it. Where the user may not
-// write the RP1210 directory it is started through the system's elevation helper (pkexec), which
-// asks for an administrator's password; without one the user is told what rights are needed.
+// write the RP1210 directory it is started through the system's elevation path (pkexec, or on
+// Windows ShellExecute's "runas"), which asks for an administrator's consent or password; without
+// one the user is told what rights are needed.
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ struct RepairPlatform {
   std::vector<std::string> environment;
   // Starts a program (no shell, no wait); false with an error code when it could not be started.
   std::function<bool(const std::string& program, const std::vector<std::string>& args, int* errorCode)> start;
+  // Windows: starts a program with administrator rights through the system's own prompt; when
+  // set, it is the elevation path and the helper and environment above are not used.
+  std::function<bool(const std::string& program, const std::vector<std::string>& args, int* errorCode)>
+      startElevated;
   // Whether a file exists.
   std::function<bool(const std::string& path)> exists;
   // The system's text for an error code.

@@ -24,7 +24,11 @@ inline constexpr char kResultsTitle[] = "Test Results Discussion and Next Troubl
 inline constexpr char kCloseButton[] = "Close";
 
 // The repair tool, started from the directory LCT itself was started from.
+#ifdef _WIN32
+inline constexpr char kRepairProgram[] = "Tidier.exe";
+#else
 inline constexpr char kRepairProgram[] = "Tidier";
+#endif
 
 inline constexpr char kNoVendors[] =
     "There were no vendors found in the RP121032.INI file.  Check that the file exists in the Windows "

@@ -23,6 +23,9 @@ bool RunQuietly(const std::string& command) {
 class SRecordCrossCheck : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "srecord's tools and a POSIX shell run these; the Linux build checks the same reader";
+#endif
     ASSERT_TRUE(RunQuietly("command -v srec_cat && command -v srec_info"))
         << "srec_cat and srec_info are needed (Debian package srecord; scripts/install-deps installs it)";
   }
