@@ -3,10 +3,13 @@
 #   e2e.sh installed BUILD_DIR win32|win64   the virtual adapter installed in a demo prefix beside
 #                                            $WINEPREFIX (scripts/demo-windows): rp1210-info lists
 #                                            the Windows directory and binds both drivers, kvdiag
-#                                            shows the scripted truck's tables
+#                                            shows the scripted truck's tables, lct lists and tests
+#                                            a driver, tidier checks rp121032.ini, rlxoptions
+#                                            switches the fast transport option
 #   e2e.sh portable BUILD_DIR win32|win64    the package's files installed in a folder whose name
 #                                            has blanks and letters outside ASCII, the programs
-#                                            pointed at its demo folder
+#                                            pointed at its demo folder; rlxflash writes firmware
+#                                            through the simulated flash libraries beside it
 # The expected tables are those the Linux build shows (diagnostics/engine/tests/data).
 set -euo pipefail
 mode="$1"
@@ -50,6 +53,58 @@ expect_bound_as() {
   done
 }
 
+# The link check tool on one device of the virtual truck; the INI repair tool's check of a healthy
+# master file; the options tool switching fast transport off and on again in the vendor file
+# `ini`, whose CR LF line ends stay. Arguments before the program: the directory option, if any.
+expect_lct_tidier_options() {
+  local bin="$1" ini="$2"
+  shift 2
+  run lct-list "$bin/lct.exe" "$@" --list || fail "lct --list failed: $(cat "$work/lct-list.err")"
+  expect_line lct-list "RI121032 - Tarnwell Group RLX 6 Plus"
+  expect_line lct-list "    150 - RLX 6 Plus virtual truck -  USB"
+  expect_line lct-list "RP121032.INI health check: no problems found."
+  run lct "$bin/lct.exe" "$@" --vendor RI121032 --device 150 --protocol J1939 --seconds 3 --quiet ||
+    fail "lct failed: $(cat "$work/lct.err")"
+  expect_line lct "SUCCESS - Successful connect to Device# [150], DLL [RI121032.DLL], and Protocol [J1939]."
+  grep -qxF "Claim of J1939 Address [249] successful." "$work/lct.err" || fail "lct: no address claim in $work/lct.err"
+
+  run tidier "$bin/tidier.exe" "$@" --check || fail "tidier --check found problems: $(cat "$work/tidier.out")"
+  expect_line tidier "Proposed INI File (With Changes):"
+  expect_line tidier "APIImplementations=RI121032,RA1210R"
+
+  run options-off "$bin/rlxoptions.exe" "$@" --off || fail "rlxoptions --off failed: $(cat "$work/options-off.err")"
+  expect_line options-off "SUCCESS:  Fast Transport Option turned OFF."
+  grep -qx $'ProtocolParams=Baud=Auto,Channel=1\r' "$ini" || fail "rlxoptions --off: $ini does not hold the new CR LF line"
+  run options-on "$bin/rlxoptions.exe" "$@" --on || fail "rlxoptions --on failed: $(cat "$work/options-on.err")"
+  expect_line options-on "SUCCESS:  Fast Transport Option turned ON."
+  run options "$bin/rlxoptions.exe" "$@" || fail "rlxoptions failed"
+  expect_line options "J1939 Fast Transport Layer: On (Default)"
+  [ "$(grep -c $'\r$' "$ini")" = "$(wc -l <"$ini")" ] || fail "rlxoptions left lines without CR LF in $ini"
+}
+
+# rlxflash in a working folder of its own: a USB adapter is written through ZB_U2K.dll beside the
+# program, byte for byte as srec_cat makes the image; a serial adapter on a port that is not
+# there is refused.
+expect_rlxflash() {
+  local program="$1" folder="$2"
+  mkdir -p "$folder"
+  (
+    cd "$folder"
+    srec_cat -generate 0x100 0x2345 -random -generate 0x3000 0x3100 -random -o image.s19 -motorola \
+      -execution-start-address=0x100
+    srec_cat image.s19 -fill 0xFF 0 0x3100 -o expected.bin -binary
+    RLX_SIM_FLASH_RATE=0 run flash "$program" --adapter 3 image.s19 || fail "rlxflash failed: $(cat "$work/flash.err")"
+    expect_line flash "progress 100%"
+    cmp -s rlx-adapter-0.bin expected.bin || fail "rlxflash: the adapter's memory is not the image"
+    grep -q $'^DefaultRLX=3\r$' RLXFlash3.INI || fail "rlxflash: RLXFlash3.INI does not remember the adapter"
+    # (the file is in the ANSI code page, as Windows' own profile writer makes a new one)
+    LC_ALL=C grep -q '^DefaultFirmwareFile=.*\\image\.s19' RLXFlash3.INI || fail "rlxflash: RLXFlash3.INI does not remember the file"
+    if RLX_SIM_FLASH_RATE=0 run flash-serial "$program" --adapter 1 --port COM40 image.s19; then
+      fail "rlxflash wrote to COM40, which does not exist"
+    fi
+  ) || exit 1
+}
+
 # kvdiag's fault and identification tables, compared with the Linux build's.
 expect_truck_tables() {
   awk '/^J1939 Fault Codes$/{on=1} /^Total Vehicle Data$/{on=0} on' "$work/$1.out" >"$work/$1.tables"
@@ -81,12 +136,14 @@ case "$mode" in
     expect_bound_as info-ra plain
     run kvdiag "$build/bin/kvdiag.exe" --seconds 15 || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
     expect_truck_tables kvdiag
+    expect_lct_tidier_options "$build/bin" "$WINEPREFIX/drive_c/windows/RI121032.INI"
     ;;
   portable)
     stage="$work/Jos$(printf '\xc3\xa9') M$(printf '\xc3\xbc')ller/RP1210Suite"
     cmake --install "$build" --prefix "$stage" >"$work/install.log" || fail "cmake --install failed"
-    for file in README.txt kvdiag.exe rp1210-info.exe demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI \
-      demo/RI121032.DLL demo/RA1210R.DLL demo/demo-truck.scn; do
+    for file in README.txt kvdiag.exe rp1210-info.exe lct.exe tidier.exe rlxoptions.exe rlxflash.exe ZB_U2K.dll \
+      ZB_U98.dll ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
+      demo/demo-truck.scn; do
       [ -f "$stage/$file" ] || fail "the package has no $file"
     done
     grep -q $'\r$' "$stage/README.txt" || fail "README.txt is not a Windows text file"
@@ -97,6 +154,8 @@ case "$mode" in
     expect_line info-env "vendors: RI121032,Tarnwell Group RLX 6 Plus|RA1210R,Tarnwell Group RLX 7"
     run kvdiag "./kvdiag.exe" --dir demo --vendor RA1210R --seconds 15 --quiet || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
     expect_truck_tables kvdiag
+    expect_lct_tidier_options . "$stage/demo/RI121032.INI" --dir demo
+    expect_rlxflash "$stage/rlxflash.exe" "$stage/Firmware Ü"
     ;;
   *)
     fail "unknown mode $mode"
