@@ -259,6 +259,22 @@ TEST(RepairLauncher, StartsTheToolBesideTheProgramElevatedWhereNeeded) {
                                            "DISPLAY=:5", tool};
   EXPECT_EQ(call, pkexec);
 
+  // Windows' own elevation (ShellExecute "runas") starts the tool itself, with its failures
+  // reported as any other start's.
+  std::vector<std::string> plainCall;
+  RepairPlatform windows = platform(true, "", true);
+  windows.start = [&plainCall](const std::string& program, const std::vector<std::string>&, int*) {
+    plainCall = {program};
+    return true;
+  };
+  windows.startElevated = record(true);
+  EXPECT_TRUE(StartIniRepair(windows).started);
+  EXPECT_EQ(call, std::vector<std::string>{tool});
+  EXPECT_TRUE(plainCall.empty());
+  windows.startElevated = record(false);
+  EXPECT_EQ(StartIniRepair(windows).message,
+            "Unable to start the RP121032.INI repair tool [" + tool + "].\n\nSystem Message=[error 13]");
+
   call.clear();
   RepairPlatform noHelper = platform(true, "", true);
   noHelper.start = record(true);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/platform.h"
 #include "rp1210/text_ops.h"
 
 namespace linkcheck::console {
@@ -14,7 +15,8 @@ std::string Usage() {
          "bus for N seconds (default 5) and prints the results report. Status lines go to standard\n"
          "error, one line per message read to standard output (not with --quiet), then the report.\n"
          "--json prints one JSON object instead. --list prints the vendor, device and protocol lists\n"
-         "of the RP1210 directory (DIR, else $RP1210_DIR, else /rp1210) and the RP121032.INI check.\n"
+         "of the RP1210 directory (DIR, else $RP1210_DIR, else " PLATFORM_DEFAULT_RP1210_DIRECTORY_TEXT
+         ") and the RP121032.INI check.\n"
          "\n"
          "Exit status: 0 test passed, 1 connected but saw no messages, 2 connect failed,\n"
          "3 library could not be bound, 4 no vendors, 64 usage error, 130 interrupted.\n";

@@ -11,6 +11,7 @@
 
 #include "options/options_dialog.h"
 #include "options/texts.h"
+#include "platform/platform.h"
 #include "ui/console_prompts.h"
 
 namespace {
@@ -21,7 +22,8 @@ constexpr char kUsage[] =
     "usage: rlxoptions [--dir DIR] [--on | --off]\n"
     "Shows or switches the J1939 fast transport option of the RI121032 driver: the FAST_TRANSPORT\n"
     "parameter of [ProtocolInformation100] ProtocolParams in RI121032.INI in the RP1210 directory\n"
-    "(DIR, else $RP1210_DIR, else /rp1210).\n"
+    "(DIR, else $RP1210_DIR, else " PLATFORM_DEFAULT_RP1210_DIRECTORY_TEXT
+    ").\n"
     "  --on, --off   apply that state; exit 0 on success or when nothing had to change, 1 on failure\n";
 
 struct Arguments {

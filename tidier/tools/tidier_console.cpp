@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/platform.h"
 #include "tidier/texts.h"
 #include "tidier/tidier_dialog.h"
 #include "ui/console_prompts.h"
@@ -24,7 +25,8 @@ constexpr char kUsage[] =
     "usage: tidier [--dir DIR] --check\n"
     "       tidier [--dir DIR] --fix [--first NAME]\n"
     "Checks or repairs [RP1210Support] APIImplementations of rp121032.ini in the RP1210 directory\n"
-    "(DIR, else $RP1210_DIR, else /rp1210).\n"
+    "(DIR, else $RP1210_DIR, else " PLATFORM_DEFAULT_RP1210_DIRECTORY_TEXT
+    ").\n"
     "  --check       print the current and the proposed list; exit 0 when healthy, 1 when problems\n"
     "                were found, 2 when there is no master file or no vendor\n"
     "  --fix         back the master file up as RP121032.INI.bak-N and write the proposed list;\n"

@@ -40,6 +40,14 @@ namespace platform {
 // Windows directory.
 std::string Rp1210Directory();
 
+// What a usage text calls the RP1210 directory when nothing overrides it (a string literal, so
+// that it joins the literals around it).
+#ifdef _WIN32
+#define PLATFORM_DEFAULT_RP1210_DIRECTORY_TEXT "the Windows directory"
+#else
+#define PLATFORM_DEFAULT_RP1210_DIRECTORY_TEXT "/rp1210"
+#endif
+
 // The separator the platform uses between a directory and a file name ("/" on POSIX, "\\" on
 // Windows, where "/" is accepted as well).
 #ifdef _WIN32
