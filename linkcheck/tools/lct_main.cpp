@@ -6,6 +6,7 @@
 
 #include "lct_options.h"
 #include "lct_run.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -19,7 +20,10 @@ extern "C" void OnInterrupt(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Arguments and output in UTF-8 on every system (Windows hands argv over in the ANSI code page).
+  platform::UseUtf8Console();
+  std::vector<std::string> args = platform::CommandLineArguments(argc, argv);
+  if (!args.empty()) args.erase(args.begin());  // the program's name
   const auto parsed = linkcheck::console::ParseOptions(args);
   if (!parsed.options) {
     std::fprintf(stderr, "%s\n\n%s", parsed.error.c_str(), linkcheck::console::Usage().c_str());

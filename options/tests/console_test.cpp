@@ -1,50 +1,25 @@
 // The console front end as a script runs it: its output and its exit codes.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
-#include <cstdio>
 #include <string>
 
 #include "options_fixture.h"
+#include "testsupport/console_run.h"
 
 namespace optionstest {
 namespace {
 
-#ifdef _WIN32
-// These run the program through popen() and the shell's quoting, with POSIX exit statuses; on
-// Windows windows/tests/e2e.sh runs the console program from a folder with blanks and letters
-// outside ASCII and checks its output and exit codes.
-TEST(Console, RunByTheWindowsEndToEndScript) {
-  GTEST_SKIP() << "run by windows/tests/e2e.sh on Windows";
-}
-#else
-
-struct ConsoleRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error
-};
+using testsupport::ConsoleRun;
 
 ConsoleRun RlxOptions(const std::string& arguments) {
-  ConsoleRun run;
-  const std::string command = std::string(KV_RLXOPTIONS_CONSOLE) + " " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunConsole(KV_RLXOPTIONS_CONSOLE, arguments);
 }
 
 TEST(Console, OffThenOnKeepsEveryOtherParameter) {
   OptionsFixture f;
   const std::string original = DriverIni("Baud=Auto,Channel=1,FAST_TRANSPORT");
   f.WriteIni(original);
-  const std::string dir = " --dir " + f.dir.path();
+  const std::string dir = " --dir \"" + f.dir.path() + "\"";
 
   const ConsoleRun state = RlxOptions(dir);
   EXPECT_EQ(state.exitCode, 0);
@@ -74,7 +49,7 @@ TEST(Console, OffThenOnKeepsEveryOtherParameter) {
 
 TEST(Console, ExitCodes) {
   OptionsFixture f;
-  const std::string dir = " --dir " + f.dir.path();
+  const std::string dir = " --dir \"" + f.dir.path() + "\"";
   const ConsoleRun missing = RlxOptions(dir + " --on");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("FAILURE:   Unable to read from INI file"), std::string::npos);
@@ -86,8 +61,6 @@ TEST(Console, ExitCodes) {
   }
   EXPECT_EQ(RlxOptions("--help").exitCode, 0);
 }
-
-#endif
 
 }  // namespace
 }  // namespace optionstest

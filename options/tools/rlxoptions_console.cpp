@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "options/options_dialog.h"
 #include "options/texts.h"
@@ -68,7 +69,12 @@ void PrintState(options::OptionsDialog& dialog) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Arguments> args = Parse(argc, argv);
+  // Arguments and output in UTF-8 on every system (Windows hands argv over in the ANSI code page).
+  platform::UseUtf8Console();
+  std::vector<std::string> utf8 = platform::CommandLineArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& arg : utf8) pointers.push_back(arg.data());
+  const std::optional<Arguments> args = Parse(static_cast<int>(pointers.size()), pointers.data());
   if (!args) {
     std::fputs(kUsage, stderr);
     return kUsageError;

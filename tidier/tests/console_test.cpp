@@ -1,43 +1,18 @@
 // The console front end as a script runs it: its output and its exit codes.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/wait.h>
-#endif
-
-#include <cstdio>
 #include <string>
 
+#include "testsupport/console_run.h"
 #include "tidier_fixture.h"
 
 namespace tidiertest {
 namespace {
 
-#ifdef _WIN32
-// These run the program through popen() and the shell's quoting, with POSIX exit statuses; on
-// Windows windows/tests/e2e.sh runs the console program from a folder with blanks and letters
-// outside ASCII and checks its output and exit codes.
-TEST(Console, RunByTheWindowsEndToEndScript) {
-  GTEST_SKIP() << "run by windows/tests/e2e.sh on Windows";
-}
-#else
-
-struct ConsoleRun {
-  int exitCode = -1;
-  std::string output;  // standard output and standard error
-};
+using testsupport::ConsoleRun;
 
 ConsoleRun Tidier(const std::string& arguments) {
-  ConsoleRun run;
-  const std::string command = std::string(KV_TIDIER_CONSOLE) + " " + arguments + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  return testsupport::RunConsole(KV_TIDIER_CONSOLE, arguments);
 }
 
 TEST(Console, CheckFixCheck) {
@@ -46,7 +21,7 @@ TEST(Console, CheckFixCheck) {
   f.AddVendor("RA1210R", "RLX 7");
   // A blank after a comma, a name in lower case and a vendor without a file.
   f.WriteMaster("[RP1210Support]\r\nAPIImplementations=ri121032, RA1210R,MISSING1\r\n[Other]\r\nx=1\r\n");
-  const std::string dir = " --dir " + f.dir.path();
+  const std::string dir = " --dir \"" + f.dir.path() + "\"";
 
   const ConsoleRun check = Tidier(dir + " --check");
   EXPECT_EQ(check.exitCode, 1);
@@ -85,7 +60,7 @@ TEST(Console, CheckFixCheck) {
 TEST(Console, ExitCodes) {
   TidierFixture f;
   f.AddVendor("RI121032", "RLX 6 Plus");
-  const std::string dir = " --dir " + f.dir.path();
+  const std::string dir = " --dir \"" + f.dir.path() + "\"";
   EXPECT_EQ(Tidier(dir + " --check").exitCode, 2);  // no master file
   EXPECT_EQ(Tidier(dir + " --fix").exitCode, 1);
   f.WriteMaster("[RP1210Support]\nAPIImplementations=NOFILE\n");
@@ -105,8 +80,6 @@ TEST(Console, ExitCodes) {
   }
   EXPECT_EQ(Tidier("--help").exitCode, 0);
 }
-
-#endif
 
 }  // namespace
 }  // namespace tidiertest

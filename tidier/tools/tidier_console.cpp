@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "tidier/texts.h"
@@ -118,7 +119,12 @@ int Fix(tidier::TidierDialog& dialog, const std::optional<std::string>& first) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::optional<Arguments> args = Parse(argc, argv);
+  // Arguments and output in UTF-8 on every system (Windows hands argv over in the ANSI code page).
+  platform::UseUtf8Console();
+  std::vector<std::string> utf8 = platform::CommandLineArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& arg : utf8) pointers.push_back(arg.data());
+  const std::optional<Arguments> args = Parse(static_cast<int>(pointers.size()), pointers.data());
   if (!args) {
     std::fputs(kUsage, stderr);
     return kUsageError;
