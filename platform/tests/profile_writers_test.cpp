@@ -1,7 +1,9 @@
 // INI writes from several processes at once, and writers killed in the middle of a write.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,8 +96,63 @@ TEST(ProfileWriters, TwoProcessesAddingKeysLoseNone) {
   EXPECT_TRUE(Temporaries(dir.path()).empty());
 }
 
-#ifndef _WIN32
-// Killing a writer at a random point needs a process that runs this test's own code (fork()).
+#ifdef _WIN32
+// A writer process of its own (profile_writer_child) that writes the counter until it is killed.
+class CounterWriter {
+ public:
+  explicit CounterWriter(const std::string& path) {
+    std::wstring command = L"\"" + std::filesystem::absolute(KV_PROFILE_WRITER_CHILD).wstring() + L"\" \"" +
+                           platform::FileSystemPath(path).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &started)) {
+      ::CloseHandle(started.hThread);
+      process_ = started.hProcess;
+    }
+  }
+  ~CounterWriter() {
+    if (process_ != nullptr) Kill();
+  }
+  CounterWriter(const CounterWriter&) = delete;
+  CounterWriter& operator=(const CounterWriter&) = delete;
+  bool Started() const { return process_ != nullptr; }
+  // True when the writer was still writing (not ended by itself) when it was killed.
+  bool Kill() {
+    constexpr UINT kKilled = 137;
+    ::TerminateProcess(process_, kKilled);
+    ::WaitForSingleObject(process_, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_, &code);
+    ::CloseHandle(process_);
+    process_ = nullptr;
+    return code == kKilled;
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+};
+#else
+// The writer runs this test's own code in a child process (fork()).
+class CounterWriter {
+ public:
+  explicit CounterWriter(const std::string& path)
+      : writer_([&path] {
+          for (int i = 1;; ++i) {
+            if (!platform::WriteProfileString(path, "Head", "Counter", std::to_string(i))) return 1;
+          }
+        }) {}
+  bool Started() const { return writer_.pid() > 0; }
+  bool Kill() {
+    ::kill(writer_.pid(), SIGKILL);
+    return writer_.Wait() == 128 + SIGKILL;
+  }
+
+ private:
+  Writer writer_;
+};
+#endif
 
 // A file of half a megabyte, so that a write takes long enough to be killed in every one of its
 // steps. Every complete version holds its first and last sections and a counter.
@@ -106,9 +163,21 @@ std::string BigIni() {
   return text + "[Tail]\nLast=yes\n";
 }
 
-bool Whole(const std::string& path) {
+// Whether the file at `path` is a complete version. While a writer works, Windows' ReplaceFile (as
+// Wine implements it) is no single rename: for a moment the name may be missing, which a reader
+// sees as no file at all, never as part of one. Once no writer runs, the file must be there.
+bool Whole(const std::string& path, bool writerRunning = false) {
   platform::ProfileDocument document;
-  return document.Load(path) && document.Find("Head", "Counter") && document.Find("Tail", "Last") == "yes" &&
+  platform::FileProblem problem;
+  if (!document.Load(path, &problem)) {
+#ifdef _WIN32
+    return writerRunning && problem.kind == platform::FileProblemKind::Missing;
+#else
+    (void)writerRunning;
+    return false;
+#endif
+  }
+  return document.Find("Head", "Counter") && document.Find("Tail", "Last") == "yes" &&
          document.Text().size() >= (512u << 10);
 }
 
@@ -118,24 +187,20 @@ TEST(ProfileWriters, KilledWritersLeaveNeitherTemporariesNorTornFiles) {
   std::mt19937 random(12345);
   int killsLeavingATemporary = 0;
   for (int kill = 0; kill < 25; ++kill) {
-    Writer writer([&path] {
-      for (int i = 1;; ++i) {
-        if (!platform::WriteProfileString(path, "Head", "Counter", std::to_string(i))) return 1;
-      }
-    });
+    CounterWriter writer(path);
+    ASSERT_TRUE(writer.Started());
     // Watch the file: every version a reader sees is whole. Kill the writer after a random
     // number of looks, once it has written at least once, so kills land in every step of a write.
     const int looks = std::uniform_int_distribution<int>(1, 15)(random);
     bool changed = false;
     for (int look = 0; look < looks || !changed; ++look) {
-      ASSERT_TRUE(Whole(path)) << "torn file seen on look " << look;
+      ASSERT_TRUE(Whole(path, true)) << "torn file seen on look " << look;
       std::string counter;
       platform::ReadProfileString(path, "Head", "Counter", counter);
       changed = changed || counter != "0";
       ASSERT_LT(look, 100000) << "the writer never wrote";
     }
-    ::kill(writer.pid(), SIGKILL);
-    ASSERT_EQ(writer.Wait(), 128 + SIGKILL);
+    ASSERT_TRUE(writer.Kill()) << "the writer ended by itself";
     ASSERT_TRUE(Whole(path));
     if (!Temporaries(dir.path()).empty()) ++killsLeavingATemporary;
     ASSERT_TRUE(platform::WriteProfileString(path, "Head", "Counter", "0"));
@@ -145,6 +210,5 @@ TEST(ProfileWriters, KilledWritersLeaveNeitherTemporariesNorTornFiles) {
   EXPECT_TRUE(Temporaries(dir.path()).empty());
   RecordProperty("KillsLeavingATemporary", killsLeavingATemporary);
 }
-#endif
 
 }  // namespace

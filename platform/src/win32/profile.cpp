@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/profile_encoding.h"
 #include "platform/platform.h"
@@ -26,6 +27,8 @@ using win32::Widen;
 // Long enough for a writer that flushes megabytes to a slow disk; short enough that a stopped
 // writer does not hang the program behind it for good.
 constexpr int kLockTimeoutMs = 10'000;
+// How long a rename over the file waits for readers that hold it open.
+constexpr int kReaderWaitMs = 2'000;
 // The lock every writer of a directory takes. It stays in the directory: a lock file removed by
 // its holder could be locked by a waiter that opened it before, while a newcomer creates and
 // locks a fresh one.
@@ -194,24 +197,43 @@ DWORD ErrorOf(const FileProblem& problem) {
   }
 }
 
-// Puts the temporary file in the place of `target`: ReplaceFile for an existing file (it keeps
-// the file's security, creation time and short name), a rename for a new one.
+// Gives the temporary file the access list the old file had (not the folder's inherited one);
+// best effort, as the old file's may not be readable.
+void CopyAccessList(const std::wstring& from, const std::wstring& to) {
+  DWORD needed = 0;
+  ::GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+  if (needed == 0) return;
+  std::vector<BYTE> descriptor(needed);
+  if (::GetFileSecurityW(from.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed))
+    ::SetFileSecurityW(to.c_str(), DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
+// Puts the temporary file in the place of `target` with one rename that replaces it, so that a
+// reader finds the old file or the new one and a writer killed at any moment leaves one of them.
+// (ReplaceFile would keep more of the old file, but it is not one step everywhere: Wine's takes
+// the old name away first, and a kill then left only the temporary file.) The new file takes the
+// old one's attributes and access list with it. Windows refuses to rename over a file that a
+// reader holds open at that moment; readers hold it briefly, so the rename is tried again for a
+// while before the write fails.
 bool PutInPlace(const std::wstring& temporary, const std::wstring& target, bool exists, DWORD attributes,
                 DWORD& error) {
-  if (!exists) {
-    if (::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  DWORD flags = MOVEFILE_WRITE_THROUGH;
+  if (exists) {
+    CopyAccessList(target, temporary);
+    ::SetFileAttributesW(temporary.c_str(), attributes);
+    flags |= MOVEFILE_REPLACE_EXISTING;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReaderWaitMs);
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    if (::MoveFileExW(temporary.c_str(), target.c_str(), flags)) return true;
     error = ::GetLastError();
-    return false;
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!exists || !held || std::chrono::steady_clock::now() >= deadline) break;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20'000));
   }
-  // Not every implementation of ReplaceFile carries the attributes over: the new content takes
-  // them with it.
-  ::SetFileAttributesW(temporary.c_str(), attributes);
-  if (::ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
-    return true;
-  }
-  error = ::GetLastError();
-  ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (exists) ::SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
   return false;
 }
 
