@@ -11,7 +11,7 @@ namespace {
 TEST(KillTest, DriverFileIsAlwaysOldOrNew) {
 #ifdef _WIN32
   GTEST_SKIP() << "the killed writer is a child process running this test's own code, which needs fork(); "
-                  "on Windows platform_tests only runs INI writers side by side (ProfileWriters)";
+                  "on Windows platform_tests kills the INI writer (ProfileWriters.KilledWriters...)";
 #else
   OptionsFixture f;
   const std::string on = DriverIni("Baud=Auto,Channel=1,FAST_TRANSPORT");

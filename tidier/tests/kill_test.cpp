@@ -18,7 +18,7 @@ std::string MasterWith(const std::string& list) {
 TEST(KillTest, MasterAndBackupsAreNeverTorn) {
 #ifdef _WIN32
   GTEST_SKIP() << "the killed writer is a child process running this test's own code, which needs fork(); "
-                  "on Windows platform_tests only runs INI writers side by side (ProfileWriters)";
+                  "on Windows platform_tests kills the INI writer (ProfileWriters.KilledWriters...)";
 #else
   TidierFixture f;
   f.AddVendor("RI121032", "RLX 6 Plus");
