@@ -1,4 +1,7 @@
+// COM port names and the list of ports, the same on every system; the probe is the system's own.
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "platform/serial_ports.h"
 
@@ -14,6 +17,14 @@ int ComPortNumber(std::string_view name) {
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
   if (error != std::errc() || end != digits.data() + digits.size()) return 0;
   return number >= 1 && number <= kHighestComPort ? number : 0;
+}
+
+std::vector<std::string> ListSerialPorts(const std::string& deviceDir) {
+  std::vector<std::string> names;
+  for (int n = 1; n <= kHighestComPort; ++n) {
+    if (ProbeSerialPort(n, deviceDir) != SerialPortState::Missing) names.push_back("COM" + std::to_string(n));
+  }
+  return names;
 }
 
 }  // namespace platform

@@ -10,6 +10,24 @@ namespace {
 constexpr std::size_t kBlock = 64 * 1024;
 }  // namespace
 
+RegularFile::~RegularFile() {
+  Close();
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept : handle_(other.handle_), size_(other.size_) {
+  other.handle_ = kNoHandle;
+}
+
+RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    size_ = other.size_;
+    other.handle_ = kNoHandle;
+  }
+  return *this;
+}
+
 std::string FileProblem::Text() const {
   switch (kind) {
     case FileProblemKind::None:

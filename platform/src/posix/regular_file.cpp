@@ -32,24 +32,6 @@ const char* KindOf(mode_t mode) {
 
 }  // namespace
 
-RegularFile::~RegularFile() {
-  Close();
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept : handle_(other.handle_), size_(other.size_) {
-  other.handle_ = kNoHandle;
-}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    size_ = other.size_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 void RegularFile::Close() {
   if (handle_ != kNoHandle) ::close(static_cast<int>(handle_));
   handle_ = kNoHandle;

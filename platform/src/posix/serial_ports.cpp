@@ -66,12 +66,4 @@ SerialPortState ProbeSerialPort(int comNumber, const std::string& deviceDir) {
   return present ? SerialPortState::Free : SerialPortState::Missing;
 }
 
-std::vector<std::string> ListSerialPorts(const std::string& deviceDir) {
-  std::vector<std::string> names;
-  for (int n = 1; n <= kHighestComPort; ++n) {
-    if (ProbeSerialPort(n, deviceDir) != SerialPortState::Missing) names.push_back("COM" + std::to_string(n));
-  }
-  return names;
-}
-
 }  // namespace platform

@@ -45,24 +45,6 @@ HANDLE Handle(std::intptr_t value) {
 
 }  // namespace
 
-RegularFile::~RegularFile() {
-  Close();
-}
-
-RegularFile::RegularFile(RegularFile&& other) noexcept : handle_(other.handle_), size_(other.size_) {
-  other.handle_ = kNoHandle;
-}
-
-RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    size_ = other.size_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 void RegularFile::Close() {
   if (handle_ != kNoHandle) ::CloseHandle(Handle(handle_));
   handle_ = kNoHandle;
