@@ -59,6 +59,25 @@ def srecord(kind, address, data=b""):
     return ("S%d" % kind + (body + bytes([~sum(body) & 0xFF])).hex().upper()).encode()
 
 
+def elf_with_note(wide, big, descriptor, owner=b"VERSINFO\0", note_type=1):
+    """A library file of one note section, laid out as the version-note reader reads it."""
+    order = ">" if big else "<"
+    pad = lambda b: b + bytes(-len(b) % 4)
+    note = struct.pack(order + "III", len(owner), len(descriptor), note_type) + pad(owner) + pad(descriptor)
+    header_size, entry_size = (64, 64) if wide else (52, 40)
+    table = header_size + len(note)
+    ident = b"\x7fELF" + bytes([2 if wide else 1, 2 if big else 1, 1]) + bytes(9)
+    if wide:
+        header = ident + struct.pack(order + "HHIQQQIHHHHHH", 3, 62, 1, 0, 0, table, 0, header_size, 0, 0,
+                                     entry_size, 2, 0)
+        section = struct.pack(order + "IIQQQQIIQQ", 0, 7, 0, 0, header_size, len(note), 0, 0, 4, 0)
+    else:
+        header = ident + struct.pack(order + "HHIIIIIHHHHHH", 3, 3, 1, 0, 0, table, 0, header_size, 0, 0,
+                                     entry_size, 2, 0)
+        section = struct.pack(order + "IIIIIIIIII", 0, 7, 0, 0, header_size, len(note), 0, 0, 4, 0)
+    return header + note + bytes(entry_size) + section
+
+
 def seeds():
     ini_files = {p.name: p.read_bytes() for p in sorted(FIELD.iterdir())}
     yield "ini_reader", ini_files
@@ -171,6 +190,15 @@ def seeds():
                  b"[J1587 128]\nactive = sid=151 fmi=14\ninactive = pid=45 fmi=3 count=9 code=expansion\n",
     }
     header, data1, data2 = srecord(0, 0, b"fw"), srecord(1, 0x10, bytes(range(0xA0, 0xA4))), srecord(1, 0x14, b"\xb0\xb1")
+    version = (b"Translation=040904b0\0CompanyName=Example Adapters\0FileDescription=RP1210 driver\0"
+               b"FileVersion=1.0.0.0\0ProductName=Virtual adapter\0\0")
+    yield "version_note", {
+        "elf64-le": elf_with_note(True, False, version),
+        "elf32-le": elf_with_note(False, False, version),
+        "elf32-be": elf_with_note(False, True, version),
+        "elf64-be-other-owner": elf_with_note(True, True, version, owner=b"GNU\0", note_type=3),
+        "block-only": version,
+    }
     yield "srecord", {
         "good": b"\n".join([header, srecord(1, 4, b"\x01\x02"), data1, srecord(5, 2), srecord(9, 0x10)]) + b"\n",
         "s2-s3-s6-crlf": b"\r\n".join([srecord(2, 0x012345, bytes(3)), data2, srecord(3, 0x00ABCDEF, b"\x07"),
