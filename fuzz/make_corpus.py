@@ -85,6 +85,9 @@ def seeds():
         **ini_files,
         "crlf-quotes": b"; head\r\n[A]\r\nKey = \"quoted\" \r\nOther='single'\r\n\r\n[B]\r\nK=2\r\n[A]\r\nKey=later\r\n",
         "last-line-cr": b"[A]\nK1=1\r",
+        # Files saved with a byte order mark, read as UTF-8 and UTF-16 and written back so.
+        "mark-utf8": b"\xef\xbb\xbf" + field("ri121032.ini"),
+        "mark-utf16": b"\xff\xfe" + field("ri121032.ini").decode("latin-1").encode("utf-16-le"),
     }
     yield "config", {
         "two-vendors": master("V1, v2") + SEPARATOR + complete_vendor("Vendor one") + SEPARATOR

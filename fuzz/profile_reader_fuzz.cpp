@@ -1,7 +1,7 @@
 // The private-profile reader and writer on an arbitrary file: the parsed ProfileDocument with
 // ProfileTextWithValue, which every system's ReadProfileString and WriteProfileString use. A write
 // must be read back as written and must leave every other key's value as it was; through the
-// file, ReadProfileString and WriteProfileString must give what the document gives.
+// file, ReadProfileString and WriteProfileString must give what the loaded document gives.
 #include <strings.h>
 
 #include <cctype>
@@ -119,17 +119,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_EXPECT(document.Find(section, key) == std::optional<std::string_view>("v=1;x"));
   }
 
-  // Through the file: the same reads, and a write that leaves the text computed above.
+  // Through the file, which is read the way the system reads it (a byte order mark decides the
+  // encoding): the same reads as the loaded document gives, and a write that leaves the text
+  // computed from it, stored in the file's own encoding.
   const std::string path = fuzz::ScratchDir::Get().Write("profile.ini", text);
+  platform::ProfileDocument loaded;
+  FUZZ_EXPECT(loaded.Load(path));
   std::string value;
-  platform::ProfileDocument document;
-  document.Parse(text);
-  const bool found = platform::ReadProfileString(path, section, key, value);
-  FUZZ_EXPECT(found == document.Find(section, key).has_value());
-  if (changed && platform::WriteProfileString(path, section, key, "v=1;x")) {
-    platform::ProfileDocument again;
-    FUZZ_EXPECT(again.Load(path));
-    FUZZ_EXPECT(again.Text() == *changed);
+  const std::optional<std::string_view> expected = loaded.Find(section, key);
+  FUZZ_EXPECT(platform::ReadProfileString(path, section, key, value) == expected.has_value());
+  if (expected) FUZZ_EXPECT(value == *expected);
+  if (changed) {
+    const std::string written = platform::ProfileTextWithValue(loaded, section, key, "v=1;x");
+    if (platform::WriteProfileString(path, section, key, "v=1;x")) {
+      platform::ProfileDocument again;
+      FUZZ_EXPECT(again.Load(path));
+      FUZZ_EXPECT(again.Text() == written);
+      FUZZ_EXPECT(again.Encoding() == loaded.Encoding());
+    }
   }
   return 0;
 }

@@ -227,6 +227,28 @@ TEST(ProfileWrite, NewFilesUseLf) {
 }
 #endif
 
+// Files another program saved with a byte order mark: the section on the first line is found, and
+// a write keeps the mark (and UTF-16) so that the program can still read the file.
+TEST(ProfileWrite, KeepsAByteOrderMark) {
+  TempDir dir;
+  const std::string utf8 = dir.Write("utf8.ini", "\xEF\xBB\xBF[A]\nK=1\n");
+  std::string value;
+  EXPECT_TRUE(platform::ReadProfileString(utf8, "A", "K", value));
+  EXPECT_EQ(value, "1");
+  ASSERT_TRUE(platform::WriteProfileString(utf8, "A", "K", "2"));
+  EXPECT_EQ(TempDir::Read(utf8), "\xEF\xBB\xBF[A]\nK=2\n");
+
+  const std::string utf16 = dir.Write("utf16.ini", std::string("\xFF\xFE[\0A\0]\0\n\0K\0=\0\x31\0\n\0", 18));
+  ASSERT_TRUE(platform::WriteProfileString(utf16, "A", "K", "2"));
+  const std::string written("\xFF\xFE[\0A\0]\0\n\0K\0=\0\x32\0\n\0", 18);
+  EXPECT_EQ(TempDir::Read(utf16), written);
+  // Bytes that are no UTF-8 have no UTF-16 form: refused, rather than stored as another name.
+  int err = 0;
+  EXPECT_FALSE(platform::WriteProfileString(utf16, "A", "K\xFF", "3", &err));
+  EXPECT_NE(err, 0);
+  EXPECT_EQ(TempDir::Read(utf16), written);
+}
+
 // Texts that would add lines, sections or keys the caller did not write are refused, and the file
 // stays as it was.
 TEST(ProfileWrite, RefusesTextsThatWouldInjectLines) {

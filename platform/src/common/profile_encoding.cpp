@@ -97,8 +97,10 @@ std::string Utf16ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToUtf16(std::string_view text) {
-  std::string out;
+// False when `text` is no UTF-8: a malformed sequence has no UTF-16 form, and storing a
+// replacement character would write a name or value other than the one asked for.
+bool Utf8ToUtf16(std::string_view text, std::string& out) {
+  out.clear();
   out.reserve(text.size() * 2);
   const auto put = [&](char32_t u) {
     out += static_cast<char>(u & 0xFF);
@@ -106,7 +108,7 @@ std::string Utf8ToUtf16(std::string_view text) {
   };
   for (std::size_t at = 0; at < text.size();) {
     char32_t c = 0;
-    if (!NextUtf8(text, at, c)) c = kReplacement;
+    if (!NextUtf8(text, at, c)) return false;
     if (c >= 0x10000) {
       put(0xD800 + ((c - 0x10000) >> 10));
       put(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -114,7 +116,7 @@ std::string Utf8ToUtf16(std::string_view text) {
       put(c);
     }
   }
-  return out;
+  return true;
 }
 
 #ifdef _WIN32
@@ -161,9 +163,12 @@ ProfileEncoding NewProfileEncoding() {
 
 bool EncodeProfileText(std::string_view text, ProfileEncoding encoding, std::string& bytes) {
   switch (encoding) {
-    case ProfileEncoding::Utf16Mark:
-      bytes = std::string(kUtf16Mark) + Utf8ToUtf16(text);
+    case ProfileEncoding::Utf16Mark: {
+      std::string units;
+      if (!Utf8ToUtf16(text, units)) return false;
+      bytes = std::string(kUtf16Mark) + units;
       return true;
+    }
     case ProfileEncoding::Utf8Mark:
       bytes = std::string(kUtf8Mark).append(text);
       return true;

@@ -16,8 +16,9 @@ std::string DecodeProfileBytes(std::string bytes, ProfileEncoding& encoding);
 // Windows program reads), as UTF-8 elsewhere.
 ProfileEncoding NewProfileEncoding();
 
-// `text` stored the way `encoding` says. False when a character has no place in the ANSI code
-// page: the caller refuses the write rather than store a question mark.
+// `text` stored the way `encoding` says. False when a character has no place in it (a letter
+// outside the ANSI code page, bytes that are no UTF-8 for a UTF-16 file): the caller refuses the
+// write rather than store a question mark or a replacement character.
 bool EncodeProfileText(std::string_view text, ProfileEncoding encoding, std::string& bytes);
 
 }  // namespace platform::detail

@@ -70,7 +70,8 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   }
   std::string bytes;
   const std::string text = ProfileTextWithValue(document, section, key, value);
-  detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes);
+  if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
+    return Fail(errorCode, EILSEQ);
   if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), bytes, exists ? &st : nullptr, err))
     return Fail(errorCode, err);
   return true;
