@@ -20,5 +20,6 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # Tests and tools built here run through Wine; without a display and with Wine's own chatter off.
+# windows/tests/wine-run runs a program again when Wine itself, not the program, died of a signal.
 find_program(KV_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${KV_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../windows/tests/wine-run ${KV_WINE})

@@ -319,7 +319,15 @@ TEST(RepairLauncher, StartsARealProgramWithoutAShell) {
   }
   EXPECT_EQ(content, testsupport::AsWrittenInTextMode("started\n"));
 
-  std::filesystem::remove(platform::FileSystemPath(bin.File(kRepairProgram)));
+  // Windows refuses to remove a program file while the program still runs, and the stand-in may
+  // not have ended yet when its record is there: try again until it has (bounded).
+  std::error_code removed;
+  for (int i = 0; i < 1000; ++i) {
+    std::filesystem::remove(platform::FileSystemPath(bin.File(kRepairProgram)), removed);
+    if (!removed) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(removed) << removed.message();
   const RepairStart failed = StartIniRepair(p);
   EXPECT_FALSE(failed.started);
   EXPECT_EQ(failed.message, "Unable to start the RP121032.INI repair tool [" + bin.File(kRepairProgram) +
