@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "buslogs/log_files.h"
 #include "rp1210/bytes.h"
 
 namespace diag {
@@ -96,34 +97,77 @@ std::string BusLogFormat::J1708Line(std::span<const std::uint8_t> message) {
   return out;
 }
 
-BusLog::BusLog(DisplaySink& status) : file_(status, "Replay log", "The replay log is off.") {}
+BusLog::BusLog(DisplaySink& status)
+    : file_(status, "Replay log", "The replay log is off."),
+      j1708File_(status, "Replay log", "The replay log is off.") {
+  SetFailureListener({});
+}
 
-bool BusLog::SwitchOn(const std::string& path) {
-  return file_.Open(path, [this] {
-    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    format_.emplace(now.count());
+void BusLog::SetFailureListener(std::function<void()> listener) {
+  // One file failing turns the whole log off: half a log would replay as a quiet bus.
+  file_.SetFailureListener([this, listener] {
+    j1708File_.Close();
+    if (listener) listener();
+  });
+  j1708File_.SetFailureListener([this, listener] {
+    file_.Close();
+    if (listener) listener();
   });
 }
 
+bool BusLog::SwitchOn(const std::string& path) {
+  if (IsOn()) return true;
+  if (!file_.Open(path)) return false;
+  if (!j1708File_.Open(buslogs::J1708LogPathFor(path))) {
+    file_.Close();
+    return false;
+  }
+  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  std::lock_guard lock(formatMutex_);
+  format_.emplace(now.count());
+  return true;
+}
+
 void BusLog::SwitchOff() {
-  file_.Close([this] { format_.reset(); });
+  {
+    std::lock_guard lock(formatMutex_);
+    format_.reset();
+  }
+  file_.Close();
+  j1708File_.Close();
+}
+
+template <typename Format>
+std::string BusLog::Formatted(Format&& format) {
+  std::lock_guard lock(formatMutex_);
+  return format_ ? format(*format_) : std::string();
 }
 
 void BusLog::WriteJ1939(std::span<const std::uint8_t> message) {
   file_.WithFile([&](std::FILE* file) {
-    if (file == nullptr || !format_) return;
-    const std::string lines = format_->J1939Lines(message);
+    if (file == nullptr) return;
+    const std::string lines = Formatted([&](BusLogFormat& f) { return f.J1939Lines(message); });
     std::fwrite(lines.data(), 1, lines.size(), file);
   });
 }
 
 void BusLog::WriteJ1708(std::span<const std::uint8_t> message) {
-  file_.WithFile([&](std::FILE* file) {
-    if (file == nullptr || !format_) return;
-    const std::string line = format_->J1708Line(message);
+  j1708File_.WithFile([&](std::FILE* file) {
+    if (file == nullptr) return;
+    const std::string line = Formatted([&](BusLogFormat& f) { return f.J1708Line(message); });
     std::fwrite(line.data(), 1, line.size(), file);
   });
+}
+
+void BusLog::FlushIfDue(std::int64_t nowMs) {
+  file_.FlushIfDue(nowMs);
+  j1708File_.FlushIfDue(nowMs);
+}
+
+void BusLog::Flush() {
+  file_.Flush();
+  j1708File_.Flush();
 }
 
 std::string BusLogPathFor(const std::string& recordingPath) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "buslogs/skipped_lines.h"
 #include "diag/bus_guard.h"
 #include "diag/grid_refresh.h"
 #include "diag/j1587.h"
@@ -237,6 +238,7 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
     return ConnectResult::J1939Failed;
   }
   ClaimToolAddress();
+  ReadReplaySkips();
 
   ResetReadMonitors();
   connected_ = true;
@@ -286,6 +288,19 @@ void DiagnosticSession::ClaimToolAddress() {
   }
   context_->addressClaimed = false;
   Status("No J1939 source address could be claimed (249 and 250 are held): no J1939 requests are sent.");
+}
+
+void DiagnosticSession::ReadReplaySkips() {
+  replaySkips_ = {};
+  const auto skips = reinterpret_cast<fxVirtualAdapter_GetReplaySkips>(
+      config_->api.library.Symbol("VirtualAdapter_GetReplaySkips"));
+  VirtualAdapterReplaySkips answer{};
+  if (skips == nullptr || skips(static_cast<short>(context_->j1939Client.load()), &answer) != 0) return;
+  replaySkips_.lines = answer.skipped;
+  replaySkips_.first.assign(answer.first, strnlen(answer.first, sizeof answer.first));
+  if (replaySkips_.lines > 0) {
+    Status("Replay log: " + buslogs::SkippedLinesSummary(replaySkips_.lines, replaySkips_.first) + ".");
+  }
 }
 
 void DiagnosticSession::StopWorkers(bool reportOverrun) {

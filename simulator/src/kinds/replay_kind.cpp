@@ -1,7 +1,9 @@
 // replay=FILE: plays a log back at its own pace (speed=N faster, loop=1 for ever, iface=NAME for
 // one interface of a log that holds several): candump CAN lines of a J1939 bus and j1708 lines,
-// alone or mixed. Transport sequences are reassembled and handed to clients whole, as adapters
-// do; clients that packetize themselves get the raw TP.CM/TP.DT frames instead.
+// alone or mixed, and the j1708 lines of the file beside it that a recorded session writes them
+// to ("drive.log" and "drive.j1708.log"). Transport sequences are reassembled and handed to
+// clients whole, as adapters do; clients that packetize themselves get the raw TP.CM/TP.DT frames
+// instead. Lines it cannot play are counted and said (VirtualAdapter_GetReplaySkips).
 //
 // The log is held until it has listeners: it starts when a client of each bus the log carries
 // has opened its filters (a program connects its J1708 and J1939 clients one after the other),
@@ -9,10 +11,10 @@
 #include <optional>
 #include <set>
 
+#include "buslogs/log_files.h"
 #include "device_kinds.h"
 #include "platform/platform.h"
 #include "platform/regular_file.h"
-#include "replay/candump.h"
 #include "replay/replay_log.h"
 #include "replay/transport_reassembler.h"
 
@@ -28,12 +30,16 @@ constexpr std::uint64_t kListenGraceUs = 2'000'000;  // how long the log waits f
 struct LoadedLog {
   std::vector<LoggedFrame> frames;
   std::vector<std::vector<std::uint8_t>> j1708;
+  buslogs::SkippedLines skipped;
 };
 
 class ReplayDevice final : public BusDevice {
  public:
   ReplayDevice(LoadedLog log, bool loop)
-      : frames_(std::move(log.frames)), j1708_(std::move(log.j1708)), loop_(loop) {
+      : frames_(std::move(log.frames)),
+        j1708_(std::move(log.j1708)),
+        skipped_(std::move(log.skipped)),
+        loop_(loop) {
     for (const LoggedFrame& f : frames_) {
       if (f.protocol == Protocol::J1939) {
         sources_.insert(static_cast<std::uint8_t>(f.id));
@@ -79,6 +85,7 @@ class ReplayDevice final : public BusDevice {
   }
 
   bool HoldsAddress(std::uint8_t address) const override { return sources_.contains(address); }
+  buslogs::SkippedLines SkippedInput() const override { return skipped_; }
 
  private:
   void Start(std::uint64_t atUs) {
@@ -118,6 +125,7 @@ class ReplayDevice final : public BusDevice {
 
   const std::vector<LoggedFrame> frames_;
   const std::vector<std::vector<std::uint8_t>> j1708_;
+  const buslogs::SkippedLines skipped_;
   const bool loop_;
   bool needsJ1939_ = false;
   bool needsJ1708_ = false;
@@ -132,8 +140,8 @@ class ReplayDevice final : public BusDevice {
   TransportReassembler reassembler_;
 };
 
-bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
-             LoadedLog& loaded, std::string& error) {
+// Reads one file into `log`; false with `error` set when it cannot be read.
+bool ReadLogFile(const std::string& path, const std::string& shownName, ReplayLog& log, std::string& error) {
   // Only a regular file: a FIFO would hang the connect and /dev/zero fill the memory.
   platform::RegularFile file;
   platform::FileProblem problem;
@@ -144,19 +152,37 @@ bool LoadLog(const std::string& path, const std::string& shownName, const std::s
   }
   platform::LineReader lines(file, kMaxLogLine);
   std::string line;
-  ReplayLog log(iface);
-  while (lines.Next(line) && !log.Full()) log.AddLine(line);
+  log.BeginFile(shownName);
+  // Lines past a full log are read too, to be counted as skipped.
+  while (lines.Next(line)) log.AddLine(line);
   if (lines.Problem()) {
     error = "replay " + shownName + " " + lines.Problem().Text();
     return false;
   }
+  return true;
+}
+
+bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
+             LoadedLog& loaded, std::string& error) {
+  ReplayLog log(iface);
+  if (!ReadLogFile(path, shownName, log, error)) return false;
+  // The J1708 half of a recorded session, when it is there.
+  const std::string j1708Path = buslogs::J1708LogPathFor(path);
+  if (platform::FileExists(j1708Path) &&
+      !ReadLogFile(j1708Path, buslogs::J1708LogPathFor(shownName), log, error)) {
+    return false;
+  }
   loaded.frames = log.TakeFrames();
   loaded.j1708 = log.J1708Messages();
+  loaded.skipped = log.Skipped();
   if (loaded.frames.empty()) {
-    error = "replay " + shownName + " holds no J1939 frame or J1708 message" +
-            (iface.empty() ? "" : " of " + iface);
-    if (log.BadJ1708Lines() > 0) {
-      error += " (" + std::to_string(log.BadJ1708Lines()) + " damaged j1708 lines skipped)";
+    // The driver's texts are short (80 characters): the count and the first line come first.
+    const buslogs::SkippedLines& skipped = loaded.skipped;
+    error = "replay " + shownName + ": nothing" + (iface.empty() ? "" : " of " + iface) + " to play";
+    if (skipped.count > 0) {
+      error += " (" + std::to_string(skipped.count) + (skipped.count == 1 ? " line" : " lines") +
+               " skipped; " + (skipped.firstFile == shownName ? "" : skipped.firstFile + " ") + "line " +
+               std::to_string(skipped.firstLine) + ": " + skipped.firstReason + ")";
     }
     return false;
   }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
-#include "replay/candump.h"
-#include "replay/j1708_line.h"
+#include "buslogs/candump.h"
+#include "buslogs/j1708_line.h"
 
 namespace vadapter {
+
+using buslogs::CanFrame;
+using buslogs::J1708Line;
+using buslogs::J1708LineResult;
 
 ReplayLog::ReplayLog(std::string iface) : iface_(std::move(iface)) {}
 
@@ -18,21 +22,34 @@ void ReplayLog::Append(std::vector<Timed>& bus, std::uint64_t timeUs, const Logg
   bus.push_back(Timed{timeUs, frame});
 }
 
+void ReplayLog::BeginFile(std::string name) {
+  file_ = std::move(name);
+  lineNumber_ = 0;
+}
+
 void ReplayLog::AddLine(std::string_view line) {
-  if (Full()) return;
+  ++lineNumber_;
+  if (line.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos) return;
+  if (Full()) {
+    skipped_.Note(file_, lineNumber_, "beyond the 4000000 frames a replay holds");
+    return;
+  }
   const bool j1708Filter = iface_.rfind("j1708", 0) == 0;
   CanFrame can;
-  if (ParseCandumpLine(line, can)) {
+  std::string_view canReason;
+  if (buslogs::ParseCandumpLine(line, can, &canReason)) {
     if (!iface_.empty() && !j1708Filter && can.iface != iface_) return;
     Append(can_, can.timeUs, LoggedFrame{0, Protocol::J1939, can.id, can.length, can.data});
     return;
   }
   J1708Line j1708;
-  switch (ParseJ1708Line(line, j1708)) {
+  std::string_view j1708Reason;
+  switch (buslogs::ParseJ1708Line(line, j1708, &j1708Reason)) {
     case J1708LineResult::NotJ1708:
+      skipped_.Note(file_, lineNumber_, canReason);
       return;
     case J1708LineResult::Bad:
-      ++badJ1708Lines_;
+      skipped_.Note(file_, lineNumber_, j1708Reason);
       return;
     case J1708LineResult::Ok:
       break;

@@ -1,7 +1,9 @@
 #pragma once
 // A replay log as it is read, line by line: candump CAN lines of a J1939 bus and j1708 lines,
-// in one file or mixed. Each bus keeps its lines in file order (a time step backwards plays at
-// once); the two buses are then interleaved by time.
+// in one file or mixed, or in two files (the J1708 lines beside the CAN lines). Each bus keeps
+// its lines in file order (a time step backwards plays at once); the two buses are then
+// interleaved by time. No line is dropped silently: every line that is not played is counted,
+// with the place of the first and why.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "bus_message.h"
+#include "buslogs/skipped_lines.h"
 
 namespace vadapter {
 
@@ -26,7 +29,11 @@ class ReplayLog {
   // (a name starting with "j1708" picks among the J1708 lines, any other among the CAN lines).
   explicit ReplayLog(std::string iface);
 
-  // Takes one line; lines of neither kind (comments, other frames) are skipped without count.
+  // The lines that follow come from the file named `name` (for the reports), numbered from 1.
+  void BeginFile(std::string name);
+  // Takes the next line. Blank lines are passed over, and lines of another interface than the
+  // one asked for are left out; any other line that is not played (a frame of another kind, a
+  // damaged line, a line beyond kMaxFrames) is skipped and counted.
   void AddLine(std::string_view line);
   bool Full() const;
 
@@ -34,7 +41,7 @@ class ReplayLog {
   std::vector<LoggedFrame> TakeFrames();
   // The MID and data of J1708 frame `index` (LoggedFrame::id).
   const std::vector<std::vector<std::uint8_t>>& J1708Messages() const { return j1708_; }
-  std::size_t BadJ1708Lines() const { return badJ1708Lines_; }
+  const buslogs::SkippedLines& Skipped() const { return skipped_; }
 
  private:
   struct Timed {
@@ -47,7 +54,9 @@ class ReplayLog {
   std::vector<Timed> can_;
   std::vector<Timed> j1708Frames_;
   std::vector<std::vector<std::uint8_t>> j1708_;
-  std::size_t badJ1708Lines_ = 0;
+  std::string file_;
+  std::uint64_t lineNumber_ = 0;
+  buslogs::SkippedLines skipped_;
 };
 
 inline constexpr std::size_t kMaxFrames = 4'000'000;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vadapter {
+namespace buslogs {
 
 struct J1708Line {
   std::uint64_t timeUs = 0;
@@ -27,9 +27,10 @@ enum class J1708LineResult {
   Ok,
 };
 
-J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message);
+// `whyNot`, when given, receives the reason a j1708 line is Bad ("a wrong checksum ...").
+J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message, std::string_view* whyNot = nullptr);
 
 // The J1708 checksum of MID and data: the two's complement of their sum.
 std::uint8_t J1708Checksum(const std::vector<std::uint8_t>& bytes);
 
-}  // namespace vadapter
+}  // namespace buslogs

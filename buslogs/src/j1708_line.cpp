@@ -1,10 +1,10 @@
-#include "replay/j1708_line.h"
+#include "buslogs/j1708_line.h"
 
 #include <cctype>
 
-#include "replay/candump.h"
+#include "buslogs/candump.h"
 
-namespace vadapter {
+namespace buslogs {
 
 namespace {
 
@@ -29,10 +29,15 @@ std::uint8_t J1708Checksum(const std::vector<std::uint8_t>& bytes) {
   return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
 }
 
-J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message) {
+J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message, std::string_view* whyNot) {
+  const auto bad = [whyNot](std::string_view reason) {
+    if (whyNot != nullptr) *whyNot = reason;
+    return J1708LineResult::Bad;
+  };
   if (line.size() > kMaxCandumpLine) {
     // Too long for any log line; a j1708 one is damaged, anything else is not ours.
-    return line.find(") j1708") != std::string_view::npos ? J1708LineResult::Bad : J1708LineResult::NotJ1708;
+    return line.find(") j1708") != std::string_view::npos ? bad("longer than 256 characters")
+                                                          : J1708LineResult::NotJ1708;
   }
   line = Trimmed(line);
   if (line.size() < 2 || line.front() != '(') return J1708LineResult::NotJ1708;
@@ -43,27 +48,32 @@ J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message) {
   const std::size_t space = rest.find(' ');
   const std::string_view iface = rest.substr(0, space);
   if (iface.substr(0, 5) != "j1708") return J1708LineResult::NotJ1708;
-  if (iface.size() > 16 || space == std::string_view::npos) return J1708LineResult::Bad;
+  if (iface.size() > 16) return bad("an interface name longer than 16 characters");
+  if (space == std::string_view::npos) return bad("no bytes after the interface");
 
   J1708Line m;
-  if (!ParseLogTime(line.substr(1, close - 1), m.timeUs)) return J1708LineResult::Bad;
+  if (!ParseLogTime(line.substr(1, close - 1), m.timeUs))
+    return bad("the time stamp is no number of seconds");
   m.iface = std::string(iface);
   rest.remove_prefix(space + 1);
   // "HH HH HH": every byte two digits, one space between bytes, none at either end.
-  if (rest.size() % 3 != 2) return J1708LineResult::Bad;
+  constexpr std::string_view kNotBytes = "bytes that are not two hex digits each, one blank apart";
+  if (rest.size() % 3 != 2) return bad(kNotBytes);
   for (std::size_t i = 0; i < rest.size(); i += 3) {
-    if (i > 0 && rest[i - 1] != ' ') return J1708LineResult::Bad;
+    if (i > 0 && rest[i - 1] != ' ') return bad(kNotBytes);
     const int hi = HexDigit(rest[i]);
     const int lo = HexDigit(rest[i + 1]);
-    if (hi < 0 || lo < 0) return J1708LineResult::Bad;
+    if (hi < 0 || lo < 0) return bad(kNotBytes);
     m.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
   }
-  if (m.bytes.size() < 2 || m.bytes.size() > kMaxJ1708LineBytes) return J1708LineResult::Bad;
+  if (m.bytes.size() < 2) return bad("no MID and checksum");
+  if (m.bytes.size() > kMaxJ1708LineBytes) return bad("more than 64 bytes");
   const std::uint8_t checksum = m.bytes.back();
   m.bytes.pop_back();
-  if (J1708Checksum(m.bytes) != checksum) return J1708LineResult::Bad;
+  if (J1708Checksum(m.bytes) != checksum)
+    return bad("a wrong checksum (the bytes do not add up to a multiple of 256)");
   message = std::move(m);
   return J1708LineResult::Ok;
 }
 
-}  // namespace vadapter
+}  // namespace buslogs

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vadapter {
+namespace buslogs {
 
 struct CanFrame {
   std::uint64_t timeUs = 0;  // as logged, in microseconds
@@ -17,12 +17,15 @@ struct CanFrame {
 
 inline constexpr std::size_t kMaxCandumpLine = 256;
 
-// The "(SECONDS.FRACTION)" time of a log line without its brackets, in microseconds.
+// The "(SECONDS.FRACTION)" time of a log line without its brackets, in microseconds. The fraction
+// may have any number of digits (loggers write 6, some 9 or more); digits past the sixth are
+// below a microsecond and are dropped.
 bool ParseLogTime(std::string_view text, std::uint64_t& us);
 
 // Reads one line. Only classic data frames with an extended (8 hex digit) identifier are frames
 // of a J1939 bus; anything else (standard identifiers, remote or CAN FD frames, malformed text,
-// over-long lines) returns false and is skipped by the caller.
-bool ParseCandumpLine(std::string_view line, CanFrame& frame);
+// over-long lines) returns false, with the reason in `whyNot` when given ("an 11-bit identifier
+// (J1939 frames have 29-bit ones)"), for the caller to count and report.
+bool ParseCandumpLine(std::string_view line, CanFrame& frame, std::string_view* whyNot = nullptr);
 
-}  // namespace vadapter
+}  // namespace buslogs
