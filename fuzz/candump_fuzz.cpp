@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string LineOf(const buslogs::CanFrame& f) {
+std::string LineOf(const buslogs::LogFrame& f) {
   char head[64];
   std::snprintf(head, sizeof head, "(%" PRIu64 ".%06" PRIu64 ") ", f.timeUs / 1'000'000,
                 f.timeUs % 1'000'000);
@@ -29,7 +29,7 @@ std::string LineOf(const buslogs::CanFrame& f) {
 }
 
 void CheckLine(std::string_view line) {
-  buslogs::CanFrame frame;
+  buslogs::LogFrame frame;
   std::string_view why;
   if (!buslogs::ParseCandumpLine(line, frame, &why)) {
     FUZZ_EXPECT(!why.empty());
@@ -38,11 +38,12 @@ void CheckLine(std::string_view line) {
   FUZZ_EXPECT(frame.id <= 0x1FFFFFFF);
   FUZZ_EXPECT(frame.length <= 8);
   FUZZ_EXPECT(!frame.iface.empty() && frame.iface.size() <= 16);
-  buslogs::CanFrame again;
+  buslogs::LogFrame again;
   const std::string written = LineOf(frame);
   FUZZ_EXPECT(buslogs::ParseCandumpLine(written, again));
   FUZZ_EXPECT(again.timeUs == frame.timeUs && again.iface == frame.iface && again.id == frame.id);
-  FUZZ_EXPECT(again.length == frame.length && again.data == frame.data);
+  FUZZ_EXPECT(again.length == frame.length);
+  for (std::size_t i = 0; i < frame.length; ++i) FUZZ_EXPECT(again.data[i] == frame.data[i]);
 }
 
 }  // namespace

@@ -1,35 +1,17 @@
 #include "buslogs/j1708_line.h"
 
-#include <cctype>
-
 #include "buslogs/candump.h"
+#include "text.h"
 
 namespace buslogs {
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string_view Trimmed(std::string_view line) {
-  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.remove_suffix(1);
-  while (!line.empty() && std::isspace(static_cast<unsigned char>(line.front()))) line.remove_prefix(1);
-  return line;
-}
-
-}  // namespace
-
-std::uint8_t J1708Checksum(const std::vector<std::uint8_t>& bytes) {
+std::uint8_t J1708Checksum(std::span<const std::uint8_t> bytes) {
   unsigned sum = 0;
   for (std::uint8_t b : bytes) sum += b;
   return static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
 }
 
-J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message, std::string_view* whyNot) {
+J1708LineResult ParseJ1708Line(std::string_view line, LogFrame& message, std::string_view* whyNot) {
   const auto bad = [whyNot](std::string_view reason) {
     if (whyNot != nullptr) *whyNot = reason;
     return J1708LineResult::Bad;
@@ -39,7 +21,7 @@ J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message, std::s
     return line.find(") j1708") != std::string_view::npos ? bad("longer than 256 characters")
                                                           : J1708LineResult::NotJ1708;
   }
-  line = Trimmed(line);
+  line = text::Trimmed(line);
   if (line.size() < 2 || line.front() != '(') return J1708LineResult::NotJ1708;
   const std::size_t close = line.find(')');
   if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != ' ')
@@ -51,28 +33,33 @@ J1708LineResult ParseJ1708Line(std::string_view line, J1708Line& message, std::s
   if (iface.size() > 16) return bad("an interface name longer than 16 characters");
   if (space == std::string_view::npos) return bad("no bytes after the interface");
 
-  J1708Line m;
-  if (!ParseLogTime(line.substr(1, close - 1), m.timeUs))
-    return bad("the time stamp is no number of seconds");
-  m.iface = std::string(iface);
+  std::uint64_t timeUs = 0;
+  if (!ParseLogTime(line.substr(1, close - 1), timeUs)) return bad("the time stamp is no number of seconds");
   rest.remove_prefix(space + 1);
   // "HH HH HH": every byte two digits, one space between bytes, none at either end.
   constexpr std::string_view kNotBytes = "bytes that are not two hex digits each, one blank apart";
   if (rest.size() % 3 != 2) return bad(kNotBytes);
-  for (std::size_t i = 0; i < rest.size(); i += 3) {
+  const std::size_t count = (rest.size() + 1) / 3;
+  if (count < 2) return bad("no MID and checksum");
+  if (count > kMaxJ1708LineBytes) return bad("more than 64 bytes");
+  std::array<std::uint8_t, kMaxJ1708LineBytes> bytes{};
+  for (std::size_t i = 0, n = 0; i < rest.size(); i += 3, ++n) {
     if (i > 0 && rest[i - 1] != ' ') return bad(kNotBytes);
-    const int hi = HexDigit(rest[i]);
-    const int lo = HexDigit(rest[i + 1]);
+    const int hi = text::HexDigit(rest[i]);
+    const int lo = text::HexDigit(rest[i + 1]);
     if (hi < 0 || lo < 0) return bad(kNotBytes);
-    m.bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+    bytes[n] = static_cast<std::uint8_t>(hi * 16 + lo);
   }
-  if (m.bytes.size() < 2) return bad("no MID and checksum");
-  if (m.bytes.size() > kMaxJ1708LineBytes) return bad("more than 64 bytes");
-  const std::uint8_t checksum = m.bytes.back();
-  m.bytes.pop_back();
-  if (J1708Checksum(m.bytes) != checksum)
+  const std::span<const std::uint8_t> body(bytes.data(), count - 1);
+  if (J1708Checksum(body) != bytes[count - 1]) {
     return bad("a wrong checksum (the bytes do not add up to a multiple of 256)");
-  message = std::move(m);
+  }
+  message.timeUs = timeUs;
+  message.kind = FrameKind::J1708;
+  message.iface.assign(iface);
+  message.id = 0;
+  message.length = static_cast<std::uint8_t>(count - 1);
+  message.data = bytes;
   return J1708LineResult::Ok;
 }
 

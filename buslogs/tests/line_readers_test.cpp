@@ -35,13 +35,13 @@ TEST(CandumpLine, ReadsExtendedDataFramesWithTimesOfAnyPrecision) {
       {"(7.12345678901234567890123456789) can0 18FEF100#FF", 7123456u, "can0", 0x18FEF100, {0xFF}},
   };
   for (const Case& c : cases) {
-    CanFrame f;
+    LogFrame f;
     std::string_view why = "unset";
     ASSERT_TRUE(ParseCandumpLine(c.line, f, &why)) << c.line << ": " << why;
     EXPECT_EQ(f.timeUs, c.timeUs) << c.line;
     EXPECT_EQ(f.iface, c.iface) << c.line;
     EXPECT_EQ(f.id, c.id) << c.line;
-    EXPECT_EQ(Bytes(f.data.begin(), f.data.begin() + f.length), c.data) << c.line;
+    EXPECT_EQ(Bytes(f.Bytes().begin(), f.Bytes().end()), c.data) << c.line;
   }
 }
 
@@ -74,7 +74,7 @@ TEST(CandumpLine, SaysWhyALineIsNoJ1939Frame) {
       {"(1.0) can0 0CF00400#11" + std::string(300, ' ') + "x", "longer than 256 characters"},
   };
   for (const Case& c : cases) {
-    CanFrame f;
+    LogFrame f;
     std::string_view why;
     EXPECT_FALSE(ParseCandumpLine(c.line, f, &why)) << c.line;
     EXPECT_EQ(why, c.reason) << c.line;
@@ -82,11 +82,12 @@ TEST(CandumpLine, SaysWhyALineIsNoJ1939Frame) {
 }
 
 TEST(J1708Line, ReadsMessagesAndTellsDamagedLinesFromForeignOnes) {
-  J1708Line m;
+  LogFrame m;
   ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line("(12.500000) j1708 80 54 64 BE 0D FD", m));
   EXPECT_EQ(12500000u, m.timeUs);
   EXPECT_EQ("j1708", m.iface);
-  EXPECT_EQ((Bytes{0x80, 0x54, 0x64, 0xBE, 0x0D}), m.bytes);
+  EXPECT_EQ(FrameKind::J1708, m.kind);
+  EXPECT_EQ((Bytes{0x80, 0x54, 0x64, 0xBE, 0x0D}), Bytes(m.Bytes().begin(), m.Bytes().end()));
   ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line(" (1) j1708-cab 80 54 64 c8\r\n", m));
   EXPECT_EQ("j1708-cab", m.iface);
   ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line("(3.123456789012345) j1708 80 54 64 C8", m));

@@ -173,7 +173,7 @@ TEST(Parsers, SurviveRandomInput) {
     }
     Scenario s;
     DeviceSettings d;
-    buslogs::CanFrame f;
+    buslogs::LogFrame f;
     std::string error;
     ParseScenario(text, s, error);
     ParseDeviceParams(text, &IsDeviceKind, d, error);

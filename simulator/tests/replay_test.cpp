@@ -3,9 +3,11 @@
 
 #include "adapter_fixture.h"
 #include "buslogs/j1708_line.h"
+#include "buslogs/log_reader.h"
+#include "buslogs/transport_reassembler.h"
 #include "replay/replay_log.h"
-#include "replay/transport_reassembler.h"
 #include "rp1210/rp1210_abi.h"
+#include "testsupport/log_writers.h"
 
 namespace vadapter::test {
 namespace {
@@ -49,6 +51,29 @@ TEST(Replay, DeliversTheLogAtItsPaceWithTransportMessagesWhole) {
   a.Advance(150, 10000);
   EXPECT_TRUE(a.ReadAll(client).empty()) << "played once";
   a.api.RP1210_ClientDisconnect(client);
+}
+
+// The same traffic as a Vector ASC log and a PEAK TRC trace plays as the candump log does.
+TEST(Replay, PlaysAscAndTrcLogsAsCandumpLogs) {
+  buslogs::LogReader reader;
+  reader.OpenText(kLog, "bus.log");
+  std::vector<buslogs::LogFrame> frames;
+  buslogs::LogFrame frame;
+  while (reader.Next(frame)) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 7u);
+  std::vector<Bytes> played[3];
+  const std::string logs[3] = {kLog, testsupport::AscLog(frames), testsupport::TrcLog(frames)};
+  for (int i = 0; i < 3; ++i) {
+    Adapter a({{150, "replay=bus.log;clock=manual"}});
+    a.dir.Write("bus.log", logs[i]);
+    const short client = a.Open(150, "J1939");
+    a.Advance(150, 1000);
+    played[i] = a.ReadAll(client);
+    a.api.RP1210_ClientDisconnect(client);
+  }
+  EXPECT_EQ(played[0].size(), 4u);
+  EXPECT_EQ(played[1], played[0]) << "ASC";
+  EXPECT_EQ(played[2], played[0]) << "TRC";
 }
 
 TEST(Replay, ClientsThatPacketizeGetTheTransportFrames) {
@@ -135,8 +160,9 @@ TEST(Replay, AMixedLogStartsForOneBusAfterAGracePeriod) {
   a.api.RP1210_ClientDisconnect(j1939);
 }
 
-// Every line that is not played is counted, with the first one's place and reason; nothing else is.
-TEST(ReplayLog, CountsEveryLineItDoesNotPlay) {
+// Every line of a log is played or counted, with the first skipped one's place and reason; lines
+// of another interface than the one asked for are left out without a count.
+TEST(ReplayLog, PlaysOrCountsEveryLine) {
   struct Case {
     const char* name;
     std::string log;
@@ -158,21 +184,16 @@ TEST(ReplayLog, CountsEveryLineItDoesNotPlay) {
        "(1.0) can0 18FEF100#FF\n(1.1) can0 123#11\n(1.2) can0 18FEF100#R\n(1.3) can0 18FEF100##1FF\n"
        "(1.4) j1708 80 54 64 C9\n# a comment\n(1.5) can0 18FEF100#FF\n",
        "", 2, 5, "bus.log line 2: an 11-bit identifier (J1939 frames have 29-bit ones)"},
-      {"a damaged j1708 line first", "(1.0) j1708 80 54\n(1.0) can0 18FEF100#FF\n", "", 1, 1,
-       "bus.log line 1: a wrong checksum (the bytes do not add up to a multiple of 256)"},
   };
   for (const Case& c : cases) {
+    buslogs::LogReader reader;
+    reader.OpenText(c.log, "bus.log");
     ReplayLog log(c.iface);
-    log.BeginFile("bus.log");
-    std::size_t start = 0;
-    while (start < c.log.size()) {
-      const std::size_t end = c.log.find('\n', start);
-      log.AddLine(std::string_view(c.log).substr(start, end - start));
-      start = end + 1;
-    }
+    buslogs::LogFrame frame;
+    while (reader.Next(frame)) EXPECT_TRUE(log.Add(frame)) << c.name;
     EXPECT_EQ(log.TakeFrames().size(), c.frames) << c.name;
-    EXPECT_EQ(log.Skipped().count, c.skipped) << c.name;
-    EXPECT_EQ(log.Skipped().First(), c.first) << c.name;
+    EXPECT_EQ(reader.Skipped().count, c.skipped) << c.name;
+    EXPECT_EQ(reader.Skipped().First(), c.first) << c.name;
   }
 }
 
@@ -203,35 +224,37 @@ TEST(Replay, PlaysTheJ1708FileBesideTheLogAndTellsWhatItSkipped) {
 }
 
 TEST(TransportReassembler, RtsCtsSessionsAbortsAndSequenceErrors) {
-  TransportReassembler r;
+  buslogs::TransportReassembler r;
   const Bytes rts{16, 10, 0, 2, 2, 0xCA, 0xFE, 0x00};
   const Bytes dt1{1, 1, 2, 3, 4, 5, 6, 7};
   const Bytes dt2{2, 8, 9, 10, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // CTS
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  const auto done = r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2);
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(
+      r.Feed(buslogs::kPgnTpCm, 7, 0xF9, 0x00, Bytes{17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // CTS
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  const auto done = r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2);
   ASSERT_TRUE(done);
   EXPECT_EQ(65226u, done->pgn);
   EXPECT_EQ(0xF9, done->destination);
   EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), done->data);
 
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{255, 3, 0xFF, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // abort
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "aborted";
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(
+      r.Feed(buslogs::kPgnTpCm, 7, 0xF9, 0x00, Bytes{255, 3, 0xFF, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // abort
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "aborted";
 
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "out of sequence drops the session";
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "out of sequence drops the session";
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2));
 
   for (const Bytes& bad :
        {Bytes{32, 8, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 0xFA, 6, 0xFF, 0xFF, 0xCA, 0xFE, 0},
         Bytes{32, 20, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 20, 0}}) {
-    EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x01, 0xFF, bad));
-    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt1));
-    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt2)) << "a malformed announcement starts nothing";
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x01, 0xFF, bad));
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x01, 0xFF, dt1));
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x01, 0xFF, dt2)) << "a malformed announcement starts nothing";
   }
 }
 

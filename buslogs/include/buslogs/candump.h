@@ -1,19 +1,11 @@
 #pragma once
 // Lines of a candump log ("candump -l" format): "(1622547830.084000) can0 18FEEE00#7E57202EFFFFFFFF".
-#include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-namespace buslogs {
+#include "buslogs/frame.h"
 
-struct CanFrame {
-  std::uint64_t timeUs = 0;  // as logged, in microseconds
-  std::string iface;
-  std::uint32_t id = 0;  // 29-bit identifier
-  std::uint8_t length = 0;
-  std::array<std::uint8_t, 8> data{};
-};
+namespace buslogs {
 
 inline constexpr std::size_t kMaxCandumpLine = 256;
 
@@ -22,10 +14,10 @@ inline constexpr std::size_t kMaxCandumpLine = 256;
 // below a microsecond and are dropped.
 bool ParseLogTime(std::string_view text, std::uint64_t& us);
 
-// Reads one line. Only classic data frames with an extended (8 hex digit) identifier are frames
-// of a J1939 bus; anything else (standard identifiers, remote or CAN FD frames, malformed text,
-// over-long lines) returns false, with the reason in `whyNot` when given ("an 11-bit identifier
-// (J1939 frames have 29-bit ones)"), for the caller to count and report.
-bool ParseCandumpLine(std::string_view line, CanFrame& frame, std::string_view* whyNot = nullptr);
+// Reads one line into a Can frame. Only classic data frames with an extended (8 hex digit)
+// identifier are frames of a J1939 bus; anything else (standard identifiers, remote or CAN FD
+// frames, malformed text, over-long lines) returns false, with the reason in `whyNot` when given
+// ("an 11-bit identifier (J1939 frames have 29-bit ones)"), for the caller to count and report.
+bool ParseCandumpLine(std::string_view line, LogFrame& frame, std::string_view* whyNot = nullptr);
 
 }  // namespace buslogs

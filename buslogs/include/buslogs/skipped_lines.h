@@ -14,8 +14,11 @@ struct SkippedLines {
   std::uint64_t firstLine = 0;
   std::string firstReason;
 
+  // Counts a line; it becomes the first when it is the first counted or lies before the first
+  // in the same file.
   void Note(std::string_view file, std::uint64_t line, std::string_view reason) {
-    if (count++ > 0) return;
+    const bool first = count++ == 0 || (file == firstFile && line < firstLine);
+    if (!first) return;
     firstFile = file;
     firstLine = line;
     firstReason = reason;

@@ -96,6 +96,16 @@ EngineSettings MakeSettings(const SessionOptions& options) {
   return settings;
 }
 
+// The vendor's time stamp unit in microseconds (TimestampWeight, spelled either way, as the
+// configuration keeps it); 1000 when it is missing or no positive number.
+std::uint32_t TimestampWeightOf(const rp1210::VendorRecord* vendor) {
+  if (vendor == nullptr) return 1000;
+  const rp1210::Text& text = vendor->Info(rp1210::VendorKey::TimestampWeight);
+  if (!text) return 1000;
+  const std::optional<long long> weight = rp1210::ParseWholeNumber(*text, 1, 1'000'000);
+  return weight ? static_cast<std::uint32_t>(*weight) : 1000;
+}
+
 // The driver's count of lost messages, from the statistics call some drivers have beside the
 // RP1210 functions (the virtual adapter's); others give no count.
 LostCountFunction LostCount(const rp1210::Rp1210Api& api, int client) {
@@ -241,6 +251,7 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
   ReadReplaySkips();
 
   ResetReadMonitors();
+  StartBusTime(vendor);
   connected_ = true;
   context_->stop = false;
   workers_ = std::make_unique<DiagnosticWorkers>(*context_);
@@ -262,6 +273,13 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
 void DiagnosticSession::ResetReadMonitors() {
   context_->j1587Reads.Reset(LostCount(config_->api, context_->j1587Client));
   context_->j1939Reads.Reset(LostCount(config_->api, context_->j1939Client));
+}
+
+void DiagnosticSession::StartBusTime(const std::string& vendor) {
+  const std::uint32_t weight = TimestampWeightOf(config_->FindVendor(vendor));
+  const std::int64_t now = context_->clock.NowSeconds();
+  context_->j1587Time.Start(weight, now);
+  context_->j1939Time.Start(weight, now);
 }
 
 void DiagnosticSession::ClaimToolAddress() {

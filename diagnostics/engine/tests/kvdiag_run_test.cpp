@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine_test_support.h"
+#include "kvdiag_replay.h"
 #include "kvdiag_run.h"
 #include "platform/platform.h"
 #include "sim_directory.h"
@@ -265,9 +266,18 @@ TEST_F(KvdiagRun, RecordedLogReplaysIntoTheSameTables) {
   ASSERT_EQ(replayed.status, 0) << replayed.err;
   const nlohmann::json first = nlohmann::json::parse(recorded.out);
   const nlohmann::json second = nlohmann::json::parse(replayed.out);
+  // And without an adapter, as fast as the log can be read.
+  diag::testing::ConsoleCapture out;
+  diag::testing::ConsoleCapture err;
+  Options analyse;
+  analyse.replay = record.log;
+  analyse.json = true;
+  ASSERT_EQ(RunReplay(analyse, RunStreams{out.stream(), err.stream()}), 0) << err.Text();
+  const nlohmann::json third = nlohmann::json::parse(out.Text());
   for (const char* grid :
        {"j1939_faults", "j1939_components", "j1587_faults", "j1587_components", "totals", "live"}) {
     EXPECT_EQ(first[grid], second[grid]) << grid;
+    EXPECT_EQ(first[grid], third[grid]) << grid;
   }
 }
 

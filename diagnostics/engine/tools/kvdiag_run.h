@@ -22,7 +22,7 @@ struct RunStreams {
 // worker could not start, 4 when the recording file or the replay log could not be opened (the
 // run does not start), written or closed, 5 when messages were lost (read errors saying so, or
 // the adapter's count), 6 when the adapter replays a log and skips lines of it (the first
-// applies of 5, 4 and 6).
+// applies of 5, 4 and 6; kvdiag --replay uses 6 as well, see kvdiag_replay.h).
 // At the end a loss summary, one line per bus, goes to the status stream:
 //   kvdiag: J1939: 1500000 messages read, none lost.
 //   kvdiag: J1939: 1203456 messages read, 796544 lost (the adapter's count).

@@ -182,6 +182,7 @@ class DiagnosticSession {
   void ResetReadMonitors();
   void ClaimToolAddress();
   void ReadReplaySkips();
+  void StartBusTime(const std::string& vendor);
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);
 
