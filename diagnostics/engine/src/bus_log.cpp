@@ -38,13 +38,23 @@ void AppendFrame(std::string& out, const std::string& time, std::uint32_t id, co
 
 std::string BusLogFormat::TimeOf(std::span<const std::uint8_t> message) {
   const std::uint32_t stamp = rp1210::ReadU32BE(message.data());
-  if (!firstStamp_) firstStamp_ = stamp;
-  // Unsigned difference: a stamp that wrapped round still counts forwards.
-  const std::int64_t us = startUs_ + static_cast<std::int64_t>(stamp - *firstStamp_) * 1000;
+  if (!lastStamp_) lastStamp_ = stamp;
+  // A signed step from the message before: a stamp a little behind (the other bus's message read
+  // later) steps back, and a stamp that wrapped round still steps forwards.
+  elapsed_ += static_cast<std::int32_t>(stamp - *lastStamp_);
+  lastStamp_ = stamp;
+  const std::int64_t us = startUs_ + elapsed_ * stampUs_;
   char text[40];
   std::snprintf(text, sizeof text, "(%lld.%06lld)", static_cast<long long>(us / 1'000'000),
                 static_cast<long long>(us % 1'000'000));
   return text;
+}
+
+void BusLogFormat::Restart(std::int64_t startMicroseconds, std::uint32_t stampUs) {
+  startUs_ = startMicroseconds;
+  stampUs_ = stampUs == 0 ? 1000 : stampUs;
+  lastStamp_.reset();
+  elapsed_ = 0;
 }
 
 std::string BusLogFormat::J1939Lines(std::span<const std::uint8_t> message) {
@@ -97,6 +107,16 @@ std::string BusLogFormat::J1708Line(std::span<const std::uint8_t> message) {
   return out;
 }
 
+namespace {
+
+std::int64_t WallClockMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
 BusLog::BusLog(DisplaySink& status)
     : file_(status, "Replay log", "The replay log is off."),
       j1708File_(status, "Replay log", "The replay log is off.") {
@@ -122,11 +142,15 @@ bool BusLog::SwitchOn(const std::string& path) {
     file_.Close();
     return false;
   }
-  const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
   std::lock_guard lock(formatMutex_);
-  format_.emplace(now.count());
+  format_.emplace(WallClockMicroseconds(), stampUs_);
   return true;
+}
+
+void BusLog::StartConnection(std::uint32_t stampUs) {
+  std::lock_guard lock(formatMutex_);
+  stampUs_ = stampUs;
+  if (format_) format_->Restart(WallClockMicroseconds(), stampUs);
 }
 
 void BusLog::SwitchOff() {

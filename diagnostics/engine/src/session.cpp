@@ -277,6 +277,7 @@ void DiagnosticSession::ResetReadMonitors() {
 
 void DiagnosticSession::StartBusTime(const std::string& vendor) {
   const std::uint32_t weight = TimestampWeightOf(config_->FindVendor(vendor));
+  context_->busLog.StartConnection(weight);
   const std::int64_t now = context_->clock.NowSeconds();
   context_->j1587Time.Start(weight, now);
   context_->j1939Time.Start(weight, now);

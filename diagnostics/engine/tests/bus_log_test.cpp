@@ -74,6 +74,24 @@ TEST(BusLog, TheJ1939LogOpensWholeInWiresharkAndTheJ1708HalfLiesBesideIt) {
 #endif
 }
 
+// Times follow the adapter's stamps in its unit: a message of the other bus read a little later
+// with an earlier stamp steps back (it once stepped forward 49 days, the counter's whole round),
+// the counter wrapping round steps forwards, and a new connection starts from the wall clock.
+TEST(BusLogFormat, TimesFollowTheStampsInTheAdaptersUnit) {
+  const auto time = [](const std::string& line) { return line.substr(0, line.find(')') + 1); };
+  BusLogFormat milliseconds(1700000000'000000, 1000);
+  EXPECT_EQ(time(milliseconds.J1708Line(J1708Message(128, {84, 100}, 1000))), "(1700000000.000000)");
+  EXPECT_EQ(time(milliseconds.J1939Lines(J1939Message(65265, 0, {0xFF}, 255, 990))), "(1699999999.990000)");
+  EXPECT_EQ(time(milliseconds.J1939Lines(J1939Message(65265, 0, {0xFF}, 255, 0x7FFFFFFF))),
+            "(1702147482.647000)");
+  EXPECT_EQ(time(milliseconds.J1939Lines(J1939Message(65265, 0, {0xFF}, 255, 0xFFFFFFF0))),
+            "(1704294966.280000)");
+  EXPECT_EQ(time(milliseconds.J1939Lines(J1939Message(65265, 0, {0xFF}, 255, 9))), "(1704294966.305000)");
+  milliseconds.Restart(1800000000'000000, 1);
+  EXPECT_EQ(time(milliseconds.J1708Line(J1708Message(128, {84, 100}, 77))), "(1800000000.000000)");
+  EXPECT_EQ(time(milliseconds.J1708Line(J1708Message(128, {84, 100}, 250077))), "(1800000000.250000)");
+}
+
 TEST(BusLogFormat, PathBesideTheRecordingFile) {
   EXPECT_EQ(BusLogPathFor("/home/tech/datalog.txt"), "/home/tech/datalog.log");
   EXPECT_EQ(BusLogPathFor("C:\\logs\\drive"), "C:\\logs\\drive.log");

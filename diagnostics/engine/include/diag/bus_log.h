@@ -13,8 +13,10 @@
 //
 // Both files share one time base, and a replay of the log reads the J1708 file with it.
 //
-// Times are the adapter's time stamps (milliseconds) from the first message on, added to the
-// wall-clock time the log was switched on, so a replay keeps the bus's own pace. The files are
+// Times are the adapter's time stamps (in its TimestampWeight, told at Connect) from the first
+// message on, added to the wall-clock time the log was switched on, so a replay keeps the bus's
+// own pace. The two buses' messages reach the log a little out of their order, so a stamp behind
+// the one before is a step back in time, not a wrap round of the adapter's counter. The files are
 // written by the request/read thread and opened and closed by the window thread; their locks keep
 // a line from being written to a file being closed. Their failures are said on the status display
 // and turn the log (both files) off (see RecordFile):
@@ -37,15 +39,21 @@ namespace diag {
 // Formats the lines; no file, no lock (also used by the tests of the formats).
 class BusLogFormat {
  public:
-  explicit BusLogFormat(std::int64_t startMicroseconds) : startUs_(startMicroseconds) {}
+  // `stampUs`: microseconds per time stamp count (the vendor's TimestampWeight).
+  explicit BusLogFormat(std::int64_t startMicroseconds, std::uint32_t stampUs = 1000)
+      : startUs_(startMicroseconds), stampUs_(stampUs == 0 ? 1000 : stampUs) {}
   // One received message in the RP1210 read layout (echo byte absent); empty for a malformed one.
   std::string J1939Lines(std::span<const std::uint8_t> message);
   std::string J1708Line(std::span<const std::uint8_t> message);
+  // The next message is the first of a connection: timed from `startMicroseconds` on.
+  void Restart(std::int64_t startMicroseconds, std::uint32_t stampUs);
 
  private:
   std::string TimeOf(std::span<const std::uint8_t> message);
   std::int64_t startUs_;
-  std::optional<std::uint32_t> firstStamp_;
+  std::int64_t stampUs_;
+  std::optional<std::uint32_t> lastStamp_;
+  std::int64_t elapsed_ = 0;  // stamp counts from the first message
 };
 
 class BusLog {
@@ -69,6 +77,10 @@ class BusLog {
 
   void FlushIfDue(std::int64_t nowMs);
   void Flush();
+  // A connection starts, whose adapter counts its time stamps in `stampUs` microseconds (its
+  // TimestampWeight): its messages are timed from the wall clock now on, as its adapter's counter
+  // starts where it likes.
+  void StartConnection(std::uint32_t stampUs);
 
  private:
   // Formats a message with the time base of the files, unless the log is off.
@@ -77,8 +89,9 @@ class BusLog {
 
   std::mutex formatMutex_;  // taken inside a file's lock, never the other way round
   std::optional<BusLogFormat> format_;
-  RecordFile file_;       // J1939
-  RecordFile j1708File_;  // J1708, beside it
+  std::uint32_t stampUs_ = 1000;  // guarded by formatMutex_
+  RecordFile file_;               // J1939
+  RecordFile j1708File_;          // J1708, beside it
 };
 
 // The replay log written beside a recording file: its name with the extension ".log"
