@@ -8,7 +8,8 @@
 // resident set (max_rss_MB) is the same for both lengths when its memory does not grow with the
 // log; tshark keeps every frame and grows.
 //
-// Run by hand: build/bin/replay_bench (and note `uptime`: the machine's load matters).
+// Run by hand: build/bin/replay_bench (and note `uptime`: the machine's load matters). Rates are of
+// the wall clock, for both.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -108,5 +109,5 @@ void TsharkSummary(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(KvdiagReplay)->Arg(kRepeats)->Arg(2 * kRepeats)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(KvdiagReplay)->Arg(kRepeats)->Arg(2 * kRepeats)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(TsharkSummary)->Arg(kRepeats)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -41,8 +41,8 @@ inline bool ParseUnsigned(std::string_view s, int base, std::size_t maxDigits, s
   return true;
 }
 
-// "WHOLE[.FRACTION]" of a unit of `digitsPerUnit` decimal digits of microseconds (6 for seconds,
-// 3 for milliseconds) into microseconds: any number of decimals, those below a microsecond dropped.
+// "WHOLE[.FRACTION]" of a unit that holds 10^`microDigits` microseconds (6 for seconds, 3 for
+// milliseconds) into microseconds: any number of decimals, those below a microsecond dropped.
 inline bool ParseDecimalTime(std::string_view s, int microDigits, std::uint64_t& us) {
   const std::size_t dot = s.find('.');
   const std::string_view whole = s.substr(0, dot);
