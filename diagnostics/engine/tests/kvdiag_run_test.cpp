@@ -70,9 +70,11 @@ class KvdiagRun : public ::testing::Test {
               {152, "replay=j1939-vin-sample.candump.log;clock=manual"},
               {153, "replay=drive.log;clock=manual"},
               {154, "flood=1000000;clock=manual"},
-              {155, "replay=odd.log;clock=manual"}}) {
+              {155, "replay=odd.log;clock=manual"},
+              {156, "truck=second-ecu.scn;clock=manual"}}) {
     std::filesystem::copy_file(KV_REPLAY_CAPTURE,
                                platform::FileSystemPath(sim_.File("j1939-vin-sample.candump.log")));
+    std::filesystem::copy_file(KV_SECOND_SCENARIO, platform::FileSystemPath(sim_.File("second-ecu.scn")));
   }
 
   struct Result {
@@ -330,6 +332,37 @@ TEST_F(KvdiagRun, ReplayedLogLinesArePlayedOrSaid) {
           << result.err;
     }
   }
+}
+
+// A fault that ends on the truck (its scenario's until=20) goes active and leaves the active list
+// twenty seconds apart in the events of the recorded session's replay.
+TEST_F(KvdiagRun, ReplayEventsShowAFaultGoingActiveAndClearingAtItsTimes) {
+  Options record;
+  record.seconds = 25;
+  record.quiet = true;
+  record.log = sim_.File("until.log");
+  record.device = "156";
+  const Result recorded = Run(record, 156);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+
+  diag::testing::ConsoleCapture out;
+  diag::testing::ConsoleCapture err;
+  Options analyse;
+  analyse.replay = record.log;
+  analyse.events = true;
+  analyse.quiet = true;
+  ASSERT_EQ(RunReplay(analyse, RunStreams{out.stream(), err.stream()}), 0) << err.Text();
+  const std::string events = out.Text();
+  const auto timeOf = [&](const std::string& text) {
+    const std::size_t at = events.find(text);
+    EXPECT_NE(at, std::string::npos) << text << "\n" << events;
+    const std::size_t start = events.rfind('\n', at);
+    return std::stod(events.substr(start == std::string::npos ? 0 : start + 1));
+  };
+  const double active = timeOf("J1939 ECU 0 (Engine #1): fault SPN 110 FMI 0 active");
+  const double cleared = timeOf("J1939 ECU 0 (Engine #1): fault SPN 110 FMI 0 no longer active");
+  EXPECT_NEAR(cleared - active, 20.0, 1.0);
+  EXPECT_EQ(events.find("fault SPN 3251 FMI 16 no longer active"), std::string::npos) << "that one stays";
 }
 
 TEST_F(KvdiagRun, NoConnectionIsStatusOne) {
