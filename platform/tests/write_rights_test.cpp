@@ -113,11 +113,7 @@ TEST(ReplaceRights, ReadOnlyAttributeAndMissingFileAreReportedToAnyUser) {
   const auto problem = platform::CheckReplaceRights(dir.File("rp121032.ini"));
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->right, MissingRight::WriteFile);
-#ifdef _WIN32
-  const std::string named = dir.File("rp121032.ini");  // the file system matches it as named
-#else
   const std::string named = file;  // the file's own name, found without regard to case
-#endif
   EXPECT_EQ(problem->path, named);
   EXPECT_EQ(platform::DescribeRightsProblem(*problem),
             "write permission on the file [" + named + "] is missing (the file is read-only)");
