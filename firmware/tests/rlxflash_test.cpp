@@ -42,9 +42,11 @@ TEST_F(RlxFlashCommand, WritesAnSrecCatImageByteForByteAndRemembersIt) {
   ASSERT_EQ(
       Status(
           "srec_cat -generate 0x100 0x2345 -random -generate 0x3000 0x3100 -random -o image.s19 -motorola "
-          "-execution-start-address=0x100 && srec_cat image.s19 -fill 0xFF 0 0x3100 -o expected.bin -binary"),
+          "-execution-start-address=0x100 && srec_cat image.s19 -fill 0xFF 0 0x3100 -o expected.bin -binary "
+          "&& mkdir sub"),
       0);
-  EXPECT_EQ(RunRlxFlash("image.s19"), 0) << Output("err.txt");
+  // Named in a roundabout way, remembered plainly.
+  EXPECT_EQ(RunRlxFlash("./sub/.././/image.s19"), 0) << Output("err.txt");
   EXPECT_EQ(Output("rlx-adapter-0.bin"), Output("expected.bin"));
   EXPECT_NE(Output("out.txt").find("progress 100%"), std::string::npos);
   const firmware::FirmwareSettings settings(Settings());
@@ -92,11 +94,20 @@ TEST_F(RlxFlashCommand, ExitCodes) {
       {"--port", 64},
       {"--verbose image.s19", 64},
       {"image.s19 other.s19", 64},
+      // A port the adapter's connection cannot use, the default adapter (3, USB) included.
+      {"--adapter 3 --port COM1 image.s19", 64},
+      {"--port COM1 image.s19", 64},
+      {"--adapter 1 --port USB image.s19", 64},
       {"--help", 0},
       {"missing.s19", 1},
       {"--adapter 1 image.s19", 1},  // no serial port at all
   };
   for (const auto& c : cases) EXPECT_EQ(RunRlxFlash(c.args), c.status) << c.args << "\n" << Output("err.txt");
+  RunRlxFlash("--adapter 4 --port USB image.s19");
+  EXPECT_EQ(
+      Output("err.txt").substr(0, Output("err.txt").find('\n')),
+      "rlxflash: --port USB does not fit adapter 4 (Serial - RLX 6 Plus), which is connected to a serial "
+      "port: give --port COMn");
   EXPECT_EQ(platform::ScanDirectory(place_.dir.path(), "rlx-adapter-*"), std::vector<std::string>{});
 }
 
