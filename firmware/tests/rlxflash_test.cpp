@@ -1,7 +1,9 @@
 // rlxflash as a workshop script runs it: in a directory of its own, with exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "firmware/settings.h"
 #include "firmware/texts.h"
+#include "platform/directory_entries.h"
 #include "sim_support.h"
 
 namespace {
@@ -79,6 +82,51 @@ TEST_F(RlxFlashCommand, SerialAdapterOnTheNamedPort) {
   // Without --port the first port found is taken, here the only one.
   EXPECT_EQ(RunRlxFlash("--adapter 2 image.s19"), 0) << Output("err.txt");
   EXPECT_NE(Output("out.txt").find("port COM40"), std::string::npos);
+}
+
+// rlxflash killed in the middle of writing the adapter's memory: nothing of the unfinished write
+// is left under a name in the working directory, and the next run writes the memory whole.
+TEST_F(RlxFlashCommand, AKilledWriteLeavesNothingNamed) {
+  ASSERT_EQ(
+      Status("srec_cat -generate 0 0x10000 -random -o image.s19 -motorola -execution-start-address=0 && "
+             "srec_cat image.s19 -o expected.bin -binary"),
+      0);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::setenv("RLX_SIM_FLASH_RATE", "16384", 1);  // four seconds for the image
+    ::execl(KV_RLXFLASH, KV_RLXFLASH, "image.s19", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  // Killed once the write is under way.
+  std::string said;
+  char buffer[256];
+  for (ssize_t n;
+       said.find("progress 20%") == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << said;
+
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : platform::ScanDirectoryEntries(place_.dir.path(), "*rlx-adapter*"))
+      names.push_back(entry.name);
+    for (const auto& entry : platform::ScanDirectoryEntries(place_.dir.path(), ".*"))
+      names.push_back(entry.name);
+    return names;
+  };
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(RunRlxFlash("image.s19"), 0) << Output("err.txt");
+  EXPECT_EQ(leftovers(), (std::vector<std::string>{"rlx-adapter-0.bin", "rlx-adapter-0.tag"}));
+  EXPECT_EQ(Output("rlx-adapter-0.bin"), Output("expected.bin"));
 }
 
 TEST_F(RlxFlashCommand, ExitCodes) {
