@@ -124,6 +124,11 @@ BusActivity Bus::Activity() const {
   return a;
 }
 
+buslogs::SkippedLines Bus::SkippedInput() const {
+  std::lock_guard lock(mu_);
+  return device_->SkippedInput();
+}
+
 void Bus::Run() {
   std::unique_lock lock(mu_);
   while (!stop_) {

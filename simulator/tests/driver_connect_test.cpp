@@ -56,7 +56,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"truck=missing.scn", "scenario missing.scn does not exist"},
       {"replay=.", "replay . is a directory, not a regular file"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
-      {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
+      {"replay=bad.log", "replay bad.log: nothing to play (2 lines skipped; line 1: not a candump line)"},
   };
 #ifndef _WIN32
   // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero would

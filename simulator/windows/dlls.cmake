@@ -7,7 +7,7 @@
 include(${PROJECT_SOURCE_DIR}/cmake/Rp1210Exports.cmake)
 set(VADAPTER_VERSION ${PROJECT_VERSION}.0.0)
 string(REPLACE "." "," VADAPTER_VERSION_COMMAS ${VADAPTER_VERSION})
-set(vadapter_extras VirtualAdapter_GetStatistics VirtualAdapter_AdvanceClock)
+set(vadapter_extras VirtualAdapter_GetStatistics VirtualAdapter_GetReplaySkips VirtualAdapter_AdvanceClock)
 
 # vadapter_windows_dll(<target> <FILE.DLL> <names> <description>)
 function(vadapter_windows_dll target file names description)

@@ -1,6 +1,7 @@
 // kvdiag: the diagnostics program on the console. Connects to the J1708 and J1939 buses of the
 // adapter the window would choose, runs the request schedule, and prints the faults, the ECUs'
-// identification and the vehicle values it collected.
+// identification and the vehicle values it collected; or, with --replay, reads the same from a
+// recorded log without an adapter.
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "diag/clock.h"
 #include "kvdiag_options.h"
+#include "kvdiag_replay.h"
 #include "kvdiag_run.h"
 #include "platform/platform.h"
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvdiag: %s\n%s", error.c_str(), kvdiag::kUsage);
     return 2;
   }
+  if (!options.replay.empty()) return kvdiag::RunReplay(options, kvdiag::RunStreams{});
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   return kvdiag::RunKvdiag(options, kvdiag::RunStreams{}, diag::DefaultClock(), interrupted);

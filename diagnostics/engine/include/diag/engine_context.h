@@ -19,6 +19,7 @@
 #include "diag/read_monitor.h"
 #include "diag/recording.h"
 #include "diag/sinks.h"
+#include "diag/stamp_clock.h"
 #include "diag/store.h"
 #include "rp1210/api.h"
 
@@ -63,6 +64,9 @@ struct EngineContext {
   BusLog busLog;  // the replayable recording
   ReadMonitor j1939Reads;
   ReadMonitor j1587Reads;  // the J1708 client's
+  // Each bus's time from its messages' stamps (started at Connect, used by the request/read thread).
+  StampClock j1939Time;
+  StampClock j1587Time;
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;
@@ -71,8 +75,11 @@ struct EngineContext {
   bool addressClaimed = true;
   std::uint8_t toolMid = kToolMid;
 
-  // The processors' outputs (console lines only when there is a console).
-  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console, clock.NowSeconds()}; }
+  // The processors' outputs for a message of the bus time `nowSeconds` (console lines only when
+  // there is a console).
+  EngineOutputs Outputs(std::int64_t nowSeconds) {
+    return EngineOutputs{display, grids, settings.console, nowSeconds};
+  }
   // The primary stream for the trace formatters and senders, which take null for standard
   // output: the console, or a stream that swallows everything.
   std::FILE* TraceStream() const;

@@ -1,8 +1,8 @@
-#include "replay/transport_reassembler.h"
+#include "buslogs/transport_reassembler.h"
 
 #include <algorithm>
 
-namespace vadapter {
+namespace buslogs {
 
 namespace {
 constexpr std::uint8_t kRts = 16;
@@ -67,4 +67,4 @@ std::optional<TransportedMessage> TransportReassembler::Feed(std::uint32_t pgn, 
   return std::nullopt;
 }
 
-}  // namespace vadapter
+}  // namespace buslogs

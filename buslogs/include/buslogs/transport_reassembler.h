@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace vadapter {
+namespace buslogs {
 
 inline constexpr std::uint32_t kPgnTpCm = 60416;
 inline constexpr std::uint32_t kPgnTpDt = 60160;
@@ -39,4 +39,4 @@ class TransportReassembler {
   std::map<std::uint16_t, Session> sessions_;  // key: source << 8 | destination
 };
 
-}  // namespace vadapter
+}  // namespace buslogs
