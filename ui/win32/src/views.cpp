@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/wide_text.h"
@@ -30,6 +31,25 @@ void Enable(HWND control, bool enabled) {
     ::SendMessageW(::GetParent(control), WM_NEXTDLGCTL, 0, FALSE);
   }
   ::EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+// The opened list is wide enough for its longest entry, which the closed box may show cut.
+void FitDroppedWidth(HWND combo, const std::vector<std::string>& entries) {
+  HDC dc = ::GetDC(combo);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(combo, WM_GETFONT, 0, 0)));
+  LONG widest = 0;
+  for (const std::string& entry : entries) {
+    const std::wstring text = Widen(entry);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max(widest, size.cx);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(combo, dc);
+  RECT box{};
+  ::GetWindowRect(combo, &box);
+  const LONG wanted = widest + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE) + 8;
+  ::SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::max(wanted, box.right - box.left)), 0);
 }
 
 void ScrollToEnd(HWND edit) {
@@ -144,6 +164,7 @@ void BindChoiceList(HWND combo, ChoiceListModel& model, ViewSet& views,
       ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
       for (const std::string& entry : entries)
         ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry).c_str()));
+      FitDroppedWidth(combo, entries);
     }
     ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(model.Selected()), 0);
   };

@@ -199,49 +199,14 @@ TEST_F(ViewLayer, WorkPostedFromOtherThreadsRunsOnTheWindowThreadInOrder) {
 }
 
 TEST_F(ViewLayer, TheAboutItemIsInTheSystemMenuAndShowsTheBox) {
-  HMENU menu = ::GetSystemMenu(window_.Handle(), FALSE);
-  const int count = ::GetMenuItemCount(menu);
-  ASSERT_GE(count, 2);
-  EXPECT_EQ(::GetMenuItemID(menu, count - 1), kAboutCommand);
-  EXPECT_EQ(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR,
-            static_cast<UINT>(MF_SEPARATOR));
-  wchar_t item[128] = {};
-  ::GetMenuStringW(menu, kAboutCommand, item, 128, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"&About the view layer test...");
-
-  std::string title, text, ok;
-  bool icon = false;
-  int fits = -1;
-  ModalWatcher watcher([&](HWND box) {
-    title = TextOf(box);
-    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      const std::string type = ClassOf(child);
-      if (type == "Button") ok = TextOf(child);
-      if (type == "Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-        icon = ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
-      if (type == "Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT) {
-        text = TextOf(child);
-        HDC dc = ::GetDC(child);
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
-        SIZE needed{};
-        const std::wstring wide = platform::win32::Widen(text);
-        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &needed);
-        ::ReleaseDC(child, dc);
-        RECT r{};
-        ::GetClientRect(child, &r);
-        fits = needed.cx <= r.right ? 1 : 0;
-      }
-    }
-    PressButton(box, IDOK);
-    return true;
-  });
-  SystemCommand(window_.Handle(), kAboutCommand);
-  EXPECT_EQ(watcher.Taken(), 1);
-  EXPECT_EQ(title, "About the view layer test");
-  EXPECT_EQ(text, "View layer test Version 1.0");
-  EXPECT_EQ(ok, "OK");
-  EXPECT_TRUE(icon);
-  EXPECT_EQ(fits, 1);
+  const AboutSeen about = OpenAbout(window_.Handle());
+  EXPECT_EQ(about.menuItem, "&About the view layer test...");
+  EXPECT_TRUE(about.separatorBefore);
+  EXPECT_EQ(about.title, "About the view layer test");
+  EXPECT_EQ(about.text, "View layer test Version 1.0");
+  EXPECT_EQ(about.button, "OK");
+  EXPECT_TRUE(about.icon);
+  EXPECT_TRUE(about.textFits);
 }
 
 TEST_F(ViewLayer, ColouredFieldsAreDrawnInTheirColoursAndTheDefaultButtonAndFocusMove) {

@@ -56,7 +56,8 @@ void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views);
 // appended to).
 void BindTextBox(HWND edit, const TextDisplayModel& model, ViewSet& views);
 
-// A drop-down list shows the model's entries and selection.
+// A drop-down list shows the model's entries and selection; its opened list is wide enough for the
+// longest entry.
 void BindChoiceList(HWND combo, ChoiceListModel& model, ViewSet& views,
                     std::function<void(int)> onUserSelect = {});
 // A button shows the model's text and enabled state.
