@@ -2,6 +2,7 @@
 
 #include "linkcheck/texts.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/text_view.h"
 
 namespace linkcheck::win32 {
 
@@ -27,9 +28,10 @@ DialogTemplate LinkCheckLayout() {
   t.Add(Label(kProtocolLabel, {7, 52, 32, 8}));
   t.Add(DropDownList(kProtocolList, {40, 50, 112, 200}));
   t.Add(Label(kStatusWindowLabel, {23, 78, 200, 8}));
-  t.Add(ReadOnlyText(kStatusWindow, {23, 87, 372, 57}, true, true));
+  // Text views, not edit fields: they take a busy bus's thousands of lines a second.
+  t.Add(TextView(kStatusWindow, {23, 87, 372, 57}));
   t.Add(Label(kDataWindowLabel, {23, 153, 200, 8}));
-  t.Add(ReadOnlyText(kDataWindow, {23, 162, 373, 65}, true, true));
+  t.Add(TextView(kDataWindow, {23, 162, 373, 65}));
   t.Add(Picture(kBanner, KV_BANNER_BITMAP, {31, 233, 356, 62}));
   t.Add(PushButton(kFixButton, linkcheck::kFixButton, {265, 31, 112, 15}));
   return t;
@@ -37,7 +39,8 @@ DialogTemplate LinkCheckLayout() {
 
 DialogTemplate ResultsLayout() {
   DialogTemplate t(kResultsTitle, 383, 287);
-  t.Add(ReadOnlyText(kReportField, {7, 7, 369, 256}, true, false));
+  // Scrolled sideways rather than wrapped: the report's lines are 82 columns wide.
+  t.Add(ReadOnlyText(kReportField, {7, 7, 369, 256}, true, true));
   t.Add(PushButton(kCloseButton, linkcheck::kCloseButton, {166, 266, 50, 14}, true));
   return t;
 }

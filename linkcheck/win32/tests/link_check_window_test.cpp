@@ -114,9 +114,9 @@ TEST_F(LctWin32Window, OpensAsLaidOutWithItsFontsColoursAndAboutItem) {
                               {-1, "Static", "Protocol:", {7, 52, 32, 8}},
                               {1006, "ComboBox", "J1708", {40, 50, 112, 200}},
                               {-1, "Static", "RP1210 Status Window", {23, 78, 200, 8}},
-                              {1007, "Edit", "", {23, 87, 372, 57}},
+                              {1007, "KvTextView", "", {23, 87, 372, 57}},
                               {-1, "Static", "RP1210 Data Message Window", {23, 153, 200, 8}},
-                              {1008, "Edit", "", {23, 162, 373, 65}},
+                              {1008, "KvTextView", "", {23, 162, 373, 65}},
                               {1015, "Static", "", {31, 233, 356, 62}},
                               {1014, "Button", "Fix/Change RP121032.INI File", {265, 31, 112, 15}}}),
             std::vector<std::string>{});
@@ -125,9 +125,8 @@ TEST_F(LctWin32Window, OpensAsLaidOutWithItsFontsColoursAndAboutItem) {
   for (int id : {1004, 1005, 1006, 1007, 1008}) EXPECT_EQ(FaceOf(lct.window->Item(id)), L"Courier New") << id;
   for (int id : {1007, 1008}) {
     const LONG style = ::GetWindowLongW(lct.window->Item(id), GWL_STYLE);
-    EXPECT_EQ(style & (ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL),
-              ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL);
-    // The dialog manager draws a field's border sunken (WS_BORDER becomes WS_EX_CLIENTEDGE).
+    EXPECT_EQ(style & (WS_VSCROLL | WS_HSCROLL), WS_VSCROLL | WS_HSCROLL);
+    // The dialog manager draws a control's border sunken (WS_BORDER becomes WS_EX_CLIENTEDGE).
     EXPECT_TRUE((style & WS_BORDER) != 0 ||
                 (::GetWindowLongW(lct.window->Item(id), GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0);
     EXPECT_EQ(PaintedColours(dialog, id).brush, RGB(255, 255, 255));
@@ -178,8 +177,7 @@ TEST_F(LctWin32Window, PassedAndFailedTestsColourTheWindowsAndShowTheirReports) 
   lct.window->Views().RefreshNow();
   EXPECT_EQ(PaintedColours(dialog, 1007).brush, RGB(0, 255, 0));
   EXPECT_EQ(PaintedColours(dialog, 1008).brush, RGB(0, 255, 0));
-  EXPECT_EQ(::SendMessageW(lct.window->Item(1008), EM_GETLINECOUNT, 0, 0),
-            lct.dialog->Test().MessageCount() + 1);
+  EXPECT_EQ(::SendMessageW(lct.window->Item(1008), EM_GETLINECOUNT, 0, 0), lct.dialog->Test().MessageCount());
   EXPECT_NE(TextOf(lct.window->Item(1007)).find("Claim of J1939 Address [249] successful.\r\n"),
             std::string::npos);
   EXPECT_TRUE(::IsWindowEnabled(lct.window->Item(1009)));

@@ -47,10 +47,11 @@ class ViewSet {
   std::map<std::pair<int, int>, std::function<void()>> handlers_;
 };
 
-// A read-only edit field shows a text display: appended text is appended to the field (the field
-// keeps its own copy, so a display of tens of thousands of lines is not copied on every refresh),
-// a replaced text replaces it; after a change the field scrolls to its last line. Line ends are
-// "\r\n", as an edit field wants them (a lone "\n" is shown as one too).
+// A read-only edit field or a text view (text_view.h) shows a text display: appended text is
+// appended to the control (which keeps its own copy, so a display of tens of thousands of lines is
+// not copied on every refresh), a replaced text replaces it; after a change the control scrolls to
+// its last line. An edit field gets "\r\n" line ends (a lone "\n" is shown as one too). Displays
+// fed by bus traffic belong in a text view, which appends at any rate.
 void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views);
 // The same for a field that shows a short text from its first line (a text that is replaced, not
 // appended to).
