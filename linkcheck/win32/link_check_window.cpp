@@ -132,6 +132,9 @@ void LinkCheckWindow::FinishTest(TestRun::End end) {
   Views().RefreshNow();
   dialog_.FinishTest(end);
   Views().RefreshNow();
+  // The focus left "Run Test" when it was disabled for the test; it comes back, so that Enter runs
+  // the next test rather than pressing whatever took the focus.
+  Focus(kRunTestButton);
 }
 
 void LinkCheckWindow::StopRunningTest() {

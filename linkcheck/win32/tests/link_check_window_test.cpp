@@ -182,6 +182,7 @@ TEST_F(LctWin32Window, PassedAndFailedTestsColourTheWindowsAndShowTheirReports) 
             std::string::npos);
   EXPECT_TRUE(::IsWindowEnabled(lct.window->Item(1009)));
   EXPECT_TRUE(::IsWindowEnabled(lct.window->Item(1004)));
+  EXPECT_EQ(::GetFocus(), lct.window->Item(1009)) << "Enter runs the next test";
 
   Choose(dialog, 1005, 1);
   {
