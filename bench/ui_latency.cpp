@@ -8,6 +8,10 @@
 // message was lost: the driver's own statistics (produced, dropped) and the recording file,
 // whose "Rx J1939" traces carry the generator's sequence numbers 0, 1, 2, ...
 //
+// The run has two halves of the given length, both connected and recording: the first measures
+// the CPU time of the whole process and of each of its threads with nothing of the benchmark's
+// own running, the second the event loop's lateness with the probe.
+//
 // "late" is how much later than due each tick came; on a machine shared with other work it also
 // holds the time the processor was given to other processes. "busy" is the CPU time the window
 // thread itself spent between two ticks (the work of the window: refreshing and painting), the
@@ -43,6 +47,7 @@
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
 #include "rp1210/text_ops.h"
+#include "thread_cpu.h"
 #include "ui/qt/qt_prompts.h"
 #include "virtual_adapter/virtual_adapter.h"
 
@@ -240,17 +245,34 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not connect to the load generator\n");
     return 1;
   }
+  // First the CPU time, with nothing of the benchmark's own running: no probe, no timing of
+  // events, only the tab switch once a second.
+  {
+    const bench::ThreadCpuTable threadsBefore = bench::ThreadCpuTimes();
+    const double processCpuBefore = ProcessCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer tabs;
+    int second = 0;
+    QObject::connect(&tabs, &QTimer::timeout, [&] {
+      if (switchTabs) view.Tabs()->SetCurrent(++second % 4);
+    });
+    tabs.start(1000);
+    QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const double processCpu = ProcessCpuMs() - processCpuBefore;
+    const double wallMs = static_cast<double>(wall.elapsed());
+    const bench::ThreadCpuTable threadsAfter = bench::ThreadCpuTimes();
+    std::printf("process CPU while connected and recording: %.2f%% of one processor over %.0f s, of which\n",
+                100.0 * processCpu / wallMs, wallMs / 1000);
+    bench::PrintThreadCpu(threadsBefore, threadsAfter, wallMs, bench::CurrentThreadId());
+  }
+  // Then the event loop's lateness, probed every 10 ms, with every event delivery timed.
   app.StartTiming();
-  const double processCpuBefore = ProcessCpuMs();
-  QElapsedTimer wall;
-  wall.start();
   const Latency loaded = Probe(seconds * 1000, [&view, switchTabs](int s) {
     if (switchTabs) view.Tabs()->SetCurrent(s % 4);
   });
-  const double processCpu = ProcessCpuMs() - processCpuBefore;
   loaded.Report("connected and recording");
-  std::printf("process CPU while connected: %.0f%% of one processor (all threads)\n",
-              100.0 * processCpu / static_cast<double>(wall.elapsed()));
   app.ReportSlow();
 
   // The driver's count, taken while the client is still connected.

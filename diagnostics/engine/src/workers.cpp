@@ -8,6 +8,7 @@
 #include "diag/grid_refresh.h"
 #include "diag/j1587.h"
 #include "diag/j1939.h"
+#include "platform/thread_name.h"
 #include "report.h"
 #include "rp1210/trace.h"
 
@@ -86,6 +87,7 @@ void DiagnosticWorkers::Finished() {
 }
 
 void DiagnosticWorkers::RequestReadBody() {
+  platform::NameCurrentThread("kv-request-read");
   BeginRequestRead();
   bool busy = false;
   while (!context_.stop) {
@@ -99,6 +101,7 @@ void DiagnosticWorkers::RequestReadBody() {
 }
 
 void DiagnosticWorkers::PrintBody() {
+  platform::NameCurrentThread("kv-print");
   while (!context_.stop) {
     for (auto slept = std::chrono::milliseconds(0); slept < kPrintPeriod && !context_.stop;
          slept += kPrintSlice) {
