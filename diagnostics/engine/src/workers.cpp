@@ -18,7 +18,6 @@ namespace {
 // The print thread sleeps its second in slices so that a stop is noticed quickly.
 constexpr std::chrono::milliseconds kPrintPeriod{1000};
 constexpr std::chrono::milliseconds kPrintSlice{50};
-constexpr std::chrono::milliseconds kReadPause{1};
 
 }  // namespace
 
