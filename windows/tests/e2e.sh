@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# End-to-end runs of the Windows console programs under Wine, as a user would run them.
+# End-to-end runs of the Windows console programs under Wine, as a user would run them. They live
+# in bin/console of the build and console\ of the package.
 #   e2e.sh installed BUILD_DIR win32|win64   the virtual adapter installed in a demo prefix beside
 #                                            $WINEPREFIX (scripts/demo-windows): rp1210-info lists
 #                                            the Windows directory and binds both drivers, kvdiag
@@ -7,9 +8,10 @@
 #                                            a driver, tidier checks rp121032.ini, rlxoptions
 #                                            switches the fast transport option
 #   e2e.sh portable BUILD_DIR win32|win64    the package's files installed in a folder whose name
-#                                            has blanks and letters outside ASCII, the programs
-#                                            pointed at its demo folder; rlxflash writes firmware
-#                                            through the simulated flash libraries beside it
+#                                            has blanks and letters outside ASCII, the console
+#                                            programs (in its console folder) pointed at its demo
+#                                            folder; rlxflash writes firmware through the simulated
+#                                            flash libraries beside it
 # The expected tables are those the Linux build shows (diagnostics/engine/tests/data).
 set -euo pipefail
 mode="$1"
@@ -125,37 +127,37 @@ case "$mode" in
     trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
     wine cmd /c exit </dev/null >/dev/null 2>&1
     # No --dir: the Windows directory, as the programs use it.
-    run info-ri "$build/bin/rp1210-info.exe" --bind RI121032 || fail "rp1210-info --bind RI121032 failed"
+    run info-ri "$build/bin/console/rp1210-info.exe" --bind RI121032 || fail "rp1210-info --bind RI121032 failed"
     expect_line info-ri "vendors: RI121032,Tarnwell Group RLX 6 Plus|RA1210R,Tarnwell Group RLX 7"
     expect_line info-ri "RI121032 device 150 protocols: J1939|J1708"
     expect_line info-ri "bind RI121032.DLL: OK"
     # 32-bit RI121032.DLL exports only the decorated stdcall names, as most vendor DLLs do;
     # RA1210R.DLL exports both, and the plain ones are looked up first.
     if [ "$kind" = win32 ]; then expect_bound_as info-ri decorated; else expect_bound_as info-ri plain; fi
-    run info-ra "$build/bin/rp1210-info.exe" --bind RA1210R || fail "rp1210-info --bind RA1210R failed"
+    run info-ra "$build/bin/console/rp1210-info.exe" --bind RA1210R || fail "rp1210-info --bind RA1210R failed"
     expect_bound_as info-ra plain
-    run kvdiag "$build/bin/kvdiag.exe" --seconds 15 || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
+    run kvdiag "$build/bin/console/kvdiag.exe" --seconds 15 || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
     expect_truck_tables kvdiag
-    expect_lct_tidier_options "$build/bin" "$WINEPREFIX/drive_c/windows/RI121032.INI"
+    expect_lct_tidier_options "$build/bin/console" "$WINEPREFIX/drive_c/windows/RI121032.INI"
     ;;
   portable)
     stage="$work/Jos$(printf '\xc3\xa9') M$(printf '\xc3\xbc')ller/RP1210Suite"
     cmake --install "$build" --prefix "$stage" >"$work/install.log" || fail "cmake --install failed"
-    for file in README.txt kvdiag.exe rp1210-info.exe lct.exe tidier.exe rlxoptions.exe rlxflash.exe ZB_U2K.dll \
-      ZB_U98.dll ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
+    for file in README.txt console/kvdiag.exe console/rp1210-info.exe console/lct.exe console/tidier.exe \
+      console/rlxoptions.exe console/rlxflash.exe console/ZB_U2K.dll console/ZB_U98.dll console/ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
       demo/demo-truck.scn; do
       [ -f "$stage/$file" ] || fail "the package has no $file"
     done
     grep -q $'\r$' "$stage/README.txt" || fail "README.txt is not a Windows text file"
     cd "$stage"
-    run info "./rp1210-info.exe" --dir demo --bind RI121032 || fail "rp1210-info --dir demo failed"
+    run info "./console/rp1210-info.exe" --dir demo --bind RI121032 || fail "rp1210-info --dir demo failed"
     expect_line info "bind RI121032.DLL: OK"
-    RP1210_DIR="$(winepath -w "$stage/demo")" run info-env "./rp1210-info.exe" || fail "rp1210-info with RP1210_DIR failed"
+    RP1210_DIR="$(winepath -w "$stage/demo")" run info-env "./console/rp1210-info.exe" || fail "rp1210-info with RP1210_DIR failed"
     expect_line info-env "vendors: RI121032,Tarnwell Group RLX 6 Plus|RA1210R,Tarnwell Group RLX 7"
-    run kvdiag "./kvdiag.exe" --dir demo --vendor RA1210R --seconds 15 --quiet || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
+    run kvdiag "./console/kvdiag.exe" --dir demo --vendor RA1210R --seconds 15 --quiet || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
     expect_truck_tables kvdiag
-    expect_lct_tidier_options . "$stage/demo/RI121032.INI" --dir demo
-    expect_rlxflash "$stage/rlxflash.exe" "$stage/Firmware Ü"
+    expect_lct_tidier_options ./console "$stage/demo/RI121032.INI" --dir demo
+    expect_rlxflash "$stage/console/rlxflash.exe" "$stage/Firmware Ü"
     ;;
   *)
     fail "unknown mode $mode"

@@ -1,0 +1,204 @@
+#include "ui/win32/views.h"
+
+#include <commctrl.h>
+
+#include <memory>
+
+#include "platform/wide_text.h"
+
+namespace ui::win32 {
+namespace {
+
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+constexpr std::uint64_t kNeverSeen = ~std::uint64_t{0};
+
+std::wstring ComboText(HWND combo, int index) {
+  const LRESULT length = ::SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == CB_ERR) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  ::SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// Moves the focus on before a control that has it is disabled: a dialog whose focus sits on a
+// disabled control takes no keyboard input.
+void Enable(HWND control, bool enabled) {
+  if (!enabled && ::GetFocus() == control) {
+    ::SendMessageW(::GetParent(control), WM_NEXTDLGCTL, 0, FALSE);
+  }
+  ::EnableWindow(control, enabled ? TRUE : FALSE);
+}
+
+void ScrollToEnd(HWND edit) {
+  const LRESULT length = ::GetWindowTextLengthW(edit);
+  ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+  ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+}  // namespace
+
+void ViewSet::AddRefresh(std::function<void()> refresh) {
+  refreshes_.push_back(std::move(refresh));
+}
+
+void ViewSet::RefreshNow() {
+  for (auto& refresh : refreshes_) refresh();
+}
+
+void ViewSet::OnCommand(int id, int code, std::function<void()> handler) {
+  handlers_[{id, code}] = std::move(handler);
+}
+
+bool ViewSet::Dispatch(int id, int code) {
+  const auto it = handlers_.find({id, code});
+  if (it == handlers_.end()) return false;
+  // A copy: the handler may replace itself.
+  const std::function<void()> handler = it->second;
+  handler();
+  return true;
+}
+
+std::wstring EditFieldText(std::string_view text, char lastChar) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  char previous = lastChar;
+  for (char c : text) {
+    if (c == '\n' && previous != '\r') out += '\r';
+    out += c;
+    previous = c;
+  }
+  return Widen(out);
+}
+
+std::string TextOf(HWND window) {
+  const int length = ::GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int got = ::GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(got > 0 ? got : 0));
+  return Narrow(text);
+}
+
+void SetText(HWND window, std::string_view text) {
+  ::SetWindowTextW(window, Widen(text).c_str());
+}
+
+void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views) {
+  // No limit but memory: a test's data window keeps every line.
+  ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+  struct State {
+    std::uint64_t version = kNeverSeen;
+    std::uint64_t generation = 0;
+    std::size_t size = 0;
+    char last = 0;
+  };
+  auto state = std::make_shared<State>();
+  views.AddRefresh([edit, &model, state] {
+    const std::uint64_t version = model.Version();
+    if (version == state->version) return;
+    state->version = version;
+    TextDisplayModel::Change change = model.ChangeSince(state->generation, state->size);
+    state->generation = change.generation;
+    state->size = change.size;
+    if (change.replaced) {
+      ::SetWindowTextW(edit, EditFieldText(change.text).c_str());
+    } else if (!change.text.empty()) {
+      const LRESULT length = ::GetWindowTextLengthW(edit);
+      ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
+      ::SendMessageW(edit, EM_REPLACESEL, FALSE,
+                     reinterpret_cast<LPARAM>(EditFieldText(change.text, state->last).c_str()));
+    } else {
+      return;
+    }
+    if (!change.text.empty()) state->last = change.text.back();
+    ScrollToEnd(edit);
+  });
+}
+
+void BindTextBox(HWND edit, const TextDisplayModel& model, ViewSet& views) {
+  ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
+  auto seen = std::make_shared<std::uint64_t>(kNeverSeen);
+  views.AddRefresh([edit, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    ::SetWindowTextW(edit, EditFieldText(model.Text()).c_str());
+  });
+}
+
+void BindChoiceList(HWND combo, ChoiceListModel& model, ViewSet& views,
+                    std::function<void(int)> onUserSelect) {
+  auto seen = std::make_shared<std::uint64_t>(kNeverSeen);
+  auto refresh = [combo, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    const std::vector<std::string> entries = model.Entries();
+    const auto count = static_cast<int>(::SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    bool same = count == static_cast<int>(entries.size());
+    for (int i = 0; same && i < count; ++i)
+      same = ComboText(combo, i) == Widen(entries[static_cast<std::size_t>(i)]);
+    if (!same) {
+      ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+      for (const std::string& entry : entries)
+        ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry).c_str()));
+    }
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(model.Selected()), 0);
+  };
+  refresh();
+  views.AddRefresh(refresh);
+  views.OnCommand(::GetDlgCtrlID(combo), CBN_SELCHANGE,
+                  [combo, &model, refresh, onUserSelect = std::move(onUserSelect)] {
+                    const auto index = static_cast<int>(::SendMessageW(combo, CB_GETCURSEL, 0, 0));
+                    model.SetSelected(index);
+                    refresh();
+                    if (onUserSelect) onUserSelect(index);
+                  });
+}
+
+void BindButton(HWND button, const ButtonModel& model, ViewSet& views) {
+  auto seen = std::make_shared<std::uint64_t>(kNeverSeen);
+  auto refresh = [button, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    const std::wstring text = Widen(model.Text());
+    std::wstring shown(static_cast<std::size_t>(::GetWindowTextLengthW(button)) + 1, L'\0');
+    shown.resize(
+        static_cast<std::size_t>(::GetWindowTextW(button, shown.data(), static_cast<int>(shown.size()))));
+    if (shown != text) ::SetWindowTextW(button, text.c_str());
+    Enable(button, model.Enabled());
+  };
+  refresh();
+  views.AddRefresh(refresh);
+}
+
+void BindCheck(HWND check, const CheckModel& model, ViewSet& views) {
+  auto seen = std::make_shared<std::uint64_t>(kNeverSeen);
+  auto refresh = [check, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    ::SetWindowTextW(check, Widen(model.Text()).c_str());
+    ::SendMessageW(check, BM_SETCHECK, model.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
+  };
+  refresh();
+  views.AddRefresh(refresh);
+}
+
+void BindProgress(HWND progress, const ProgressModel& model, ViewSet& views) {
+  auto seen = std::make_shared<std::uint64_t>(kNeverSeen);
+  auto refresh = [progress, &model, seen] {
+    const std::uint64_t version = model.Version();
+    if (version == *seen) return;
+    *seen = version;
+    ::SendMessageW(progress, PBM_SETRANGE32, static_cast<WPARAM>(model.Minimum()), model.Maximum());
+    ::SendMessageW(progress, PBM_SETPOS, static_cast<WPARAM>(model.Position()), 0);
+  };
+  refresh();
+  views.AddRefresh(refresh);
+}
+
+}  // namespace ui::win32
