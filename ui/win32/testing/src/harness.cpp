@@ -127,9 +127,12 @@ Pixels ClientOf(HWND dialog) {
 }
 
 Pixels DialogUnitsToPixels(HWND dialog, const Rect& d) {
-  RECT r{d.x, d.y, d.x + d.width, d.y + d.height};
+  // As the dialog manager places a control: its position and its size are converted each on its
+  // own, so the right edge is where the size takes it from the left (converting the right edge
+  // itself can round one pixel the other way).
+  RECT r{d.x, d.y, d.width, d.height};
   ::MapDialogRect(dialog, &r);
-  return FromRect(r);
+  return {r.left, r.top, r.left + r.right, r.top + r.bottom};
 }
 
 Painted PaintedColours(HWND dialog, int id) {
