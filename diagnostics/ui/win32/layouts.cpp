@@ -5,6 +5,7 @@
 #include "ui/win32/grid_view.h"
 #include "ui/win32/page_tabs.h"
 #include "ui/win32/resource_ids.h"
+#include "ui/win32/text_display_view.h"
 
 namespace diagui::win32 {
 
@@ -48,11 +49,11 @@ DialogTemplate ConnectionPageLayout() {
   t.Add(DropDownList(kDeviceListId, {235, 7, 150, 100}));
   t.Add(PushButton(kConnectButtonId, kConnect, {405, 7, 75, 15}));
   t.Add(Label(kJ1587DisplayLabel, {10, 24, 200, 8}));
-  t.Add(ReadOnlyText(kJ1587DisplayId, {10, 33, 470, 65}));
+  t.Add(TextDisplay(kJ1587DisplayId, {10, 33, 470, 65}));
   t.Add(Label(kJ1939DisplayLabel, {10, 104, 200, 8}));
-  t.Add(ReadOnlyText(kJ1939DisplayId, {10, 113, 470, 65}));
+  t.Add(TextDisplay(kJ1939DisplayId, {10, 113, 470, 65}));
   t.Add(Label(kStatusDisplayLabel, {10, 184, 200, 8}));
-  t.Add(ReadOnlyText(kStatusDisplayId, {10, 193, 363, 52}));
+  t.Add(TextDisplay(kStatusDisplayId, {10, 193, 363, 52}));
   t.Add(CheckBox(kDecimalCheckId, kDecimal, {381, 196, 40, 10}));
   t.Add(CheckBox(kHexadecimalCheckId, kHexadecimal, {424, 196, 54, 10}));
   t.Add(CheckBox(kRecordingCheckId, kRecordingOff, {384, 223, 30, 10}));

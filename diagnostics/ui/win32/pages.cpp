@@ -1,6 +1,7 @@
 #include "pages.h"
 
 #include "layouts.h"
+#include "ui/win32/text_display_view.h"
 #include "ui/win32/views.h"
 
 namespace diagui::win32 {
@@ -10,7 +11,6 @@ using namespace ui::win32;
 namespace {
 
 constexpr COLORREF kBlackText = RGB(0, 0, 0);
-constexpr COLORREF kWhiteBackground = RGB(255, 255, 255);
 
 COLORREF ToColour(const Rgb& rgb) {
   return RGB(rgb.red, rgb.green, rgb.blue);
@@ -42,15 +42,15 @@ bool ConnectionPageDialog::OnInit() {
   });
   BindChoiceList(Item(kDeviceListId), page_.Devices(), Views());
   BindButton(Item(kConnectButtonId), page_.ConnectButton(), Views());
-  // The three displays: black on white in the display font, whatever the system's colours.
+  // The three displays, in the display font. They take the traces of a busy bus: views that lay
+  // out only what is new and paint only the lines in view.
   const std::array<std::pair<int, diag::Display>, 3> displays = {
       {{kJ1587DisplayId, diag::Display::J1587Messages},
        {kJ1939DisplayId, diag::Display::J1939Messages},
        {kStatusDisplayId, diag::Display::Status}}};
   for (const auto& [id, display] : displays) {
     UseDisplayFont(Handle(), id);
-    SetColours(id, kWhiteBackground, kBlackText);
-    BindTextDisplay(Item(id), models_.Display(display), Views());
+    BindTextDisplayView(Item(id), models_.Display(display), Views());
   }
   BindCheck(Item(kDecimalCheckId), page_.Decimal(), Views());
   BindCheck(Item(kHexadecimalCheckId), page_.Hexadecimal(), Views());

@@ -18,6 +18,7 @@
 #include "platform/wide_text.h"
 #include "ui/win32/prompts.h"
 #include "ui/win32/testing/harness.h"
+#include "ui/win32/text_display_view.h"
 #include "window_fixture.h"
 
 namespace diagui::testing {
@@ -124,11 +125,9 @@ TEST_F(DiagnosticsWindow, OpensWithEveryControlInItsPlace) {
   EXPECT_EQ(SelectedTextOf(::GetDlgItem(connect, win32::kDeviceListId)).substr(0, 3), "150");
   EXPECT_EQ(TextOf(::GetDlgItem(connect, win32::kRecordingCheckId)), "Off");
   EXPECT_EQ(::SendDlgItemMessageW(connect, win32::kDecimalCheckId, BM_GETCHECK, 0, 0), BST_CHECKED);
-  // The displays are black on white in "Courier New".
+  // The displays, in "Courier New".
   for (int id : {win32::kJ1587DisplayId, win32::kJ1939DisplayId, win32::kStatusDisplayId}) {
-    const Painted painted = PaintedColours(connect, id);
-    EXPECT_EQ(painted.background, RGB(255, 255, 255)) << id;
-    EXPECT_EQ(painted.text, RGB(0, 0, 0)) << id;
+    ASSERT_NE(TextDisplayView::Of(::GetDlgItem(connect, id)), nullptr) << id;
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendDlgItemMessageW(connect, id, WM_GETFONT, 0, 0)), sizeof font,
                  &font);
