@@ -1,6 +1,10 @@
 #include "pages.h"
 
+#include <algorithm>
+#include <string>
+
 #include "layouts.h"
+#include "platform/wide_text.h"
 #include "ui/win32/text_display_view.h"
 #include "ui/win32/views.h"
 
@@ -125,14 +129,46 @@ bool J1939PageDialog::OnInit() {
   });
   const auto lamps = page_.Lamps();
   const int ids[] = {kStopLampId, kWarningLampId, kMilLampId};
+  lampFont_ = LampFont(Item(kStopLampId), lamps);
   for (std::size_t i = 0; i < lamps.size(); ++i) {
-    UseDisplayFont(Handle(), ids[i]);
+    ::SendDlgItemMessageW(Handle(), ids[i], WM_SETFONT, reinterpret_cast<WPARAM>(lampFont_), TRUE);
     SetText(Item(ids[i]), lamps[i].text);
   }
   ShowLamps();
   // The indicators follow the flags as they change, not only when the page is drawn again.
   Views().AddRefresh([this] { ShowLamps(); });
   return true;
+}
+
+void J1939PageDialog::OnDestroy() {
+  if (lampFont_ != nullptr && lampFont_ != DisplayFont()) ::DeleteObject(lampFont_);
+  lampFont_ = nullptr;
+}
+
+HFONT J1939PageDialog::LampFont(HWND field, const std::array<LampIndicator, 3>& lamps) {
+  // The indicators keep the display font's height; where a text would not fit its field the font
+  // is narrowed just enough, so "Warning Lamp" is read whole rather than cut.
+  HDC dc = ::GetDC(field);
+  HGDIOBJ old = ::SelectObject(dc, DisplayFont());
+  int widest = 0;
+  for (const LampIndicator& lamp : lamps) {
+    const std::wstring text = platform::win32::Widen(lamp.text);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max<int>(widest, size.cx);
+  }
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(field, dc);
+  RECT area{};
+  ::SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  const int room = area.right - area.left - 2;
+  if (widest <= room || widest <= 0) return DisplayFont();
+  LOGFONTW font{};
+  ::GetObjectW(DisplayFont(), sizeof font, &font);
+  font.lfWidth = std::max<LONG>(1, ::MulDiv(metrics.tmAveCharWidth, room, widest));
+  return ::CreateFontIndirectW(&font);
 }
 
 void J1939PageDialog::ShowLamps() {

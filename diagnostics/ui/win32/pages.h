@@ -67,10 +67,13 @@ class J1939PageDialog : public GridPage {
 
  protected:
   bool OnInit() override;
+  void OnDestroy() override;
 
  private:
   void ShowLamps();
+  static HFONT LampFont(HWND field, const std::array<LampIndicator, 3>& lamps);
 
+  HFONT lampFont_ = nullptr;
   J1939Page& page_;
   WindowModels& models_;
 };
