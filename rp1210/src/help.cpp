@@ -19,11 +19,18 @@ std::string WithoutQuotes(std::string viewer) {
 }  // namespace
 
 HelpPlatform DefaultHelpPlatform() {
-  return {platform::FindDocumentViewer,
-          [](const std::string& program, const std::vector<std::string>& args, int* error) {
-            return platform::StartProcess(program, args, error);
-          },
-          platform::SystemErrorText};
+  HelpPlatform p{platform::FindDocumentViewer,
+                 [](const std::string& program, const std::vector<std::string>& args, int* error) {
+                   return platform::StartProcess(program, args, error);
+                 },
+                 platform::SystemErrorText,
+                 {}};
+#ifdef _WIN32
+  p.openDocument = [](const std::string& document, int* error) {
+    return platform::OpenDocument(document, error);
+  };
+#endif
+  return p;
 }
 
 HelpOutcome OpenHelpDocument(const std::string& documentPath, HelpMessageStyle style,
@@ -31,8 +38,13 @@ HelpOutcome OpenHelpDocument(const std::string& documentPath, HelpMessageStyle s
   HelpOutcome outcome;
   const std::string viewer = WithoutQuotes(platform.findViewer ? platform.findViewer() : std::string());
   if (viewer.empty()) {
+    int error = 0;
+    if (platform.openDocument && platform.openDocument(documentPath, &error)) {
+      outcome.opened = true;
+      return outcome;
+    }
     // No viewer is installed: the case of a missing viewer registration.
-    outcome.systemError = ENOENT;
+    outcome.systemError = error != 0 ? error : ENOENT;
     outcome.message =
         "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help feature.";
     if (style == HelpMessageStyle::Options) {

@@ -20,7 +20,8 @@ rp1210::HelpPlatform FakePlatform(std::string viewer, bool startOk, std::vector<
             if (!startOk) *error = EACCES;
             return startOk;
           },
-          [](int code) { return "text " + std::to_string(code); }};
+          [](int code) { return "text " + std::to_string(code); },
+          {}};
 }
 
 TEST(Help, StartsTheViewerWithTheDocumentAndWithoutQuotes) {
@@ -38,6 +39,34 @@ TEST(Help, StartsTheViewerWithTheDocumentAndWithoutQuotes) {
   rp1210::OpenHelpDocument("./Help/rlxoptions.pdf", rp1210::HelpMessageStyle::Options,
                            FakePlatform("xdg-open", true, &started));
   EXPECT_EQ(started[0].program, "xdg-open");
+}
+
+TEST(Help, WithoutAViewerTheSystemsOwnOpenerOpensTheDocumentOrSaysWhyNot) {
+  std::vector<Started> started;
+  std::vector<std::string> opened;
+  rp1210::HelpPlatform platform = FakePlatform("", true, &started);
+  platform.openDocument = [&opened](const std::string& document, int*) {
+    opened.push_back(document);
+    return true;
+  };
+  EXPECT_TRUE(
+      rp1210::OpenHelpDocument("./Help/rlxoptions.pdf", rp1210::HelpMessageStyle::Options, platform).opened);
+  EXPECT_EQ(opened, std::vector<std::string>{"./Help/rlxoptions.pdf"});
+  EXPECT_TRUE(started.empty());
+
+  // No program opens the document: the no-viewer message, with the opener's reason.
+  platform.openDocument = [](const std::string&, int* error) {
+    *error = 1155;
+    return false;
+  };
+  const auto outcome =
+      rp1210::OpenHelpDocument("./Help/rlxoptions.pdf", rp1210::HelpMessageStyle::Options, platform);
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_EQ(
+      outcome.message,
+      "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help feature.  "
+      "System Message=[text 1155]");
+  EXPECT_EQ(outcome.systemError, 1155);
 }
 
 struct FailureCase {

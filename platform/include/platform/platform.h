@@ -257,7 +257,14 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
 
 // The document viewer: $PDF_VIEWER when set and not empty, else "xdg-open" when found in $PATH;
 // empty when there is none. On Windows after $PDF_VIEWER: the Acrobat executable registered
-// under HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe, else the program that opens ".pdf" files.
+// under HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe; empty without it (OpenDocument then).
 std::string FindDocumentViewer();
+
+#ifdef _WIN32
+// Opens a document with the program the system associates with its type (ShellExecuteEx, verb
+// "open"), without waiting. False with errorCode when nothing could open it (no association:
+// ERROR_NO_ASSOCIATION).
+bool OpenDocument(const std::string& path, int* errorCode = nullptr);
+#endif
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
-// Opens a program's PDF manual in the desktop's document viewer ($PDF_VIEWER, else xdg-open),
-// started without a shell and not waited for. The document is not checked: the viewer reports
-// a missing file itself.
+// Opens a program's PDF manual in the desktop's document viewer ($PDF_VIEWER, else xdg-open; on
+// Windows $PDF_VIEWER, else Acrobat as its registry entry names it, else whatever program the
+// system opens PDF documents with, through the shell), started without a shell and not waited for.
+// The document is not checked: the viewer reports a missing file itself.
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct HelpPlatform {
   std::function<bool(const std::string& program, const std::vector<std::string>& args, int* error)> start;
   // The system's text for an error code.
   std::function<std::string(int)> errorText;
+  // When there is no viewer: opens the document with the program the system associates with it;
+  // false with *error set when there is none. Empty: no viewer means no help.
+  std::function<bool(const std::string& document, int* error)> openDocument;
 };
 HelpPlatform DefaultHelpPlatform();
 

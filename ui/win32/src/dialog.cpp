@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/wide_text.h"
+#include "ui/win32/text_view.h"
 
 namespace ui::win32 {
 namespace {
@@ -56,10 +57,32 @@ HBITMAP ScaledBitmap(HBITMAP source, int width, int height) {
   return scaled;
 }
 
+// A window opens centred over its owner, or on the screen's work area when it has none.
+void Centre(HWND window) {
+  RECT area{};
+  HWND owner = ::GetWindow(window, GW_OWNER);
+  if (owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner)) {
+    ::GetWindowRect(owner, &area);
+  } else {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    area = monitor.rcWork;
+  }
+  RECT box{};
+  ::GetWindowRect(window, &box);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  const int x = std::max(area.left + (area.right - area.left - width) / 2, 0L);
+  const int y = std::max(area.top + (area.bottom - area.top - height) / 2, 0L);
+  ::SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 Dialog::Dialog(DialogTemplate layout) : layout_(std::move(layout)) {
   InitCommonControlsOnce();
+  RegisterTextView();
 }
 
 Dialog::~Dialog() {
@@ -167,6 +190,7 @@ INT_PTR CALLBACK Dialog::Proc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 bool Dialog::Init() {
+  Centre(hwnd_);
   if (icon_ != 0) {
     for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
       if (HICON icon = LoadIconSized(icon_, metric)) {

@@ -123,8 +123,8 @@ void DialogTemplate::Build() const {
   built_ = true;
 }
 
-ControlSpec Label(std::string_view text, Rect at, int id) {
-  return Make(id, L"Static", text, SS_LEFT | SS_NOPREFIX, at);
+ControlSpec Label(std::string_view text, Rect at, int id, DWORD align) {
+  return Make(id, L"Static", text, align | SS_NOPREFIX, at);
 }
 
 ControlSpec PushButton(int id, std::string_view text, Rect at, bool isDefault) {

@@ -87,7 +87,10 @@ std::wstring OpenFileFilter(const std::string& filter) {
 
 PromptResult Win32Prompts::ShowMessage(const std::string& title, const std::string& text,
                                        MessageButtons buttons, MessageIcon icon) {
-  switch (::MessageBoxW(owner_, Widen(text).c_str(), Widen(title).c_str(), MessageBoxFlags(buttons, icon))) {
+  // A box without owner still holds up the program's other windows until it is answered.
+  const UINT modality = owner_ == nullptr ? MB_TASKMODAL : 0;
+  switch (::MessageBoxW(owner_, Widen(text).c_str(), Widen(title).c_str(),
+                        MessageBoxFlags(buttons, icon) | modality)) {
     case IDOK:
       return PromptResult::Ok;
     case IDYES:

@@ -2,9 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/wide_text.h"
+#include "ui/win32/text_view.h"
 
 namespace ui::win32 {
 namespace {
@@ -32,10 +34,53 @@ void Enable(HWND control, bool enabled) {
   ::EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
+// The opened list is wide enough for its longest entry, which the closed box may show cut.
+void FitDroppedWidth(HWND combo, const std::vector<std::string>& entries) {
+  HDC dc = ::GetDC(combo);
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(combo, WM_GETFONT, 0, 0)));
+  LONG widest = 0;
+  for (const std::string& entry : entries) {
+    const std::wstring text = Widen(entry);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max(widest, size.cx);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(combo, dc);
+  RECT box{};
+  ::GetWindowRect(combo, &box);
+  const LONG wanted = widest + ::GetSystemMetrics(SM_CXVSCROLL) + 2 * ::GetSystemMetrics(SM_CXEDGE) + 8;
+  ::SendMessageW(combo, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(std::max(wanted, box.right - box.left)), 0);
+}
+
 void ScrollToEnd(HWND edit) {
   const LRESULT length = ::GetWindowTextLengthW(edit);
   ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
   ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+// A text view takes appended text as it is: it drops the carriage returns itself.
+void BindTextView(HWND view, const TextDisplayModel& model, ViewSet& views) {
+  struct State {
+    std::uint64_t version = kNeverSeen;
+    std::uint64_t generation = 0;
+    std::size_t size = 0;
+  };
+  auto state = std::make_shared<State>();
+  views.AddRefresh([view, &model, state] {
+    if (OnHiddenPage(view)) return;
+    const std::uint64_t version = model.Version();
+    if (version == state->version) return;
+    state->version = version;
+    const TextDisplayModel::Change change = model.ChangeSince(state->generation, state->size);
+    state->generation = change.generation;
+    state->size = change.size;
+    if (change.replaced) {
+      ::SetWindowTextW(view, Widen(change.text).c_str());
+    } else if (!change.text.empty()) {
+      ::SendMessageW(view, kTextViewAppend, 0, reinterpret_cast<LPARAM>(Widen(change.text).c_str()));
+    }
+  });
 }
 
 }  // namespace
@@ -104,6 +149,12 @@ void SetText(HWND window, std::string_view text) {
 }
 
 void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views) {
+  wchar_t type[64] = {};
+  ::GetClassNameW(edit, type, 64);
+  if (std::wstring_view(type) == kTextViewClass) {
+    BindTextView(edit, model, views);
+    return;
+  }
   // No limit but memory: a test's data window keeps every line.
   ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
   struct State {
@@ -163,6 +214,7 @@ void BindChoiceList(HWND combo, ChoiceListModel& model, ViewSet& views,
       ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
       for (const std::string& entry : entries)
         ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(entry).c_str()));
+      FitDroppedWidth(combo, entries);
     }
     ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(model.Selected()), 0);
   };

@@ -15,6 +15,7 @@
 #include "ui/win32/dialog.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/testing/harness.h"
+#include "ui/win32/text_view.h"
 #include "ui/win32/views.h"
 
 namespace ui::win32 {
@@ -31,7 +32,8 @@ enum : int {
   kLine = 1006,
   kLabel = 1007,
   kPicture = 1008,
-  kSecond = 1009
+  kSecond = 1009,
+  kView = 1010
 };
 
 DialogTemplate TestLayout() {
@@ -45,6 +47,7 @@ DialogTemplate TestLayout() {
   t.Add(ProgressBar(kProgress, {7, 110, 200, 12}));
   t.Add(ReadOnlyLine(kLine, {7, 128, 200, 12}));
   t.Add(Picture(kPicture, KV_BANNER_BITMAP, {7, 145, 200, 40}));
+  t.Add(TextView(kView, {215, 95, 80, 90}));
   return t;
 }
 
@@ -57,6 +60,7 @@ class TestWindow : public Dialog {
   }
 
   TextDisplayModel display;
+  TextDisplayModel viewed;
   ChoiceListModel list{true};
   ButtonModel button{"Button"};
   CheckModel check{"Check"};
@@ -67,6 +71,8 @@ class TestWindow : public Dialog {
  protected:
   bool OnInit() override {
     BindTextDisplay(Item(kDisplay), display, Views());
+    BindTextDisplay(Item(kView), viewed, Views());
+    UseDisplayFont(Handle(), kView);
     BindChoiceList(Item(kList), list, Views(), [this](int index) { picks.push_back(index); });
     BindButton(Item(kButton), button, Views());
     BindCheck(Item(kCheck), check, Views());
@@ -137,6 +143,55 @@ TEST_F(ViewLayer, ATextDisplayShowsWhatIsAppendedAndStartsOverWhenReplaced) {
   EXPECT_GT(::SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 450);
 }
 
+// Control held down for the keys sent while it lives, as the view asks the key state.
+struct ControlKeyDown {
+  ControlKeyDown() {
+    ::GetKeyboardState(saved);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+  }
+  ~ControlKeyDown() { ::SetKeyboardState(saved); }
+  BYTE saved[256];
+};
+
+TEST_F(ViewLayer, ATextViewShowsTheLastLineOfWhatIsAppendedAndCopiesWhatIsSelected) {
+  HWND view = window_.Item(kView);
+  for (int i = 0; i < 5000; ++i) window_.viewed.AppendWindowLine("line " + std::to_string(i));
+  window_.Views().RefreshNow();
+  EXPECT_EQ(::SendMessageW(view, EM_GETLINECOUNT, 0, 0), 5000);
+  EXPECT_GT(::SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0), 4980);
+  const std::string text = TextOf(view);
+  EXPECT_EQ(text.substr(0, 14), "line 0\r\nline 1");
+  EXPECT_EQ(text.substr(text.size() - 11), "line 4999\r\n");
+
+  window_.viewed.SetText("first\nsecond");
+  window_.Views().RefreshNow();
+  EXPECT_EQ(TextOf(view), "first\r\nsecond");
+  EXPECT_EQ(::SendMessageW(view, EM_GETLINECOUNT, 0, 0), 2);
+  window_.viewed.AppendWindowLine(" continued");
+  window_.Views().RefreshNow();
+  EXPECT_EQ(TextOf(view), "first\r\nsecond continued\r\n");
+
+  // Its colours are the dialog's answer, as a read-only field's are.
+  window_.SetColours(kView, Colour(0, 255, 0), Colour(0, 0, 0));
+  EXPECT_EQ(PaintedColours(window_.Handle(), kView).brush, RGB(0, 255, 0));
+
+  ::SetFocus(view);
+  {
+    ControlKeyDown control;
+    ::SendMessageW(view, WM_KEYDOWN, 'A', 0);
+    ::SendMessageW(view, WM_KEYDOWN, 'C', 0);
+  }
+  ASSERT_TRUE(::OpenClipboard(window_.Handle()));
+  const auto* copied = static_cast<const wchar_t*>(::GlobalLock(::GetClipboardData(CF_UNICODETEXT)));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_STREQ(copied, L"first\r\nsecond continued\r\n");
+  ::GlobalUnlock(::GetClipboardData(CF_UNICODETEXT));
+  ::CloseClipboard();
+}
+
 TEST_F(ViewLayer, ModelsWrittenOnAnotherThreadReachTheControlsOnTheTimer) {
   std::thread writer([this] {
     window_.display.AppendWindowLine("from a worker");
@@ -199,49 +254,14 @@ TEST_F(ViewLayer, WorkPostedFromOtherThreadsRunsOnTheWindowThreadInOrder) {
 }
 
 TEST_F(ViewLayer, TheAboutItemIsInTheSystemMenuAndShowsTheBox) {
-  HMENU menu = ::GetSystemMenu(window_.Handle(), FALSE);
-  const int count = ::GetMenuItemCount(menu);
-  ASSERT_GE(count, 2);
-  EXPECT_EQ(::GetMenuItemID(menu, count - 1), kAboutCommand);
-  EXPECT_EQ(::GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR,
-            static_cast<UINT>(MF_SEPARATOR));
-  wchar_t item[128] = {};
-  ::GetMenuStringW(menu, kAboutCommand, item, 128, MF_BYCOMMAND);
-  EXPECT_STREQ(item, L"&About the view layer test...");
-
-  std::string title, text, ok;
-  bool icon = false;
-  int fits = -1;
-  ModalWatcher watcher([&](HWND box) {
-    title = TextOf(box);
-    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      const std::string type = ClassOf(child);
-      if (type == "Button") ok = TextOf(child);
-      if (type == "Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
-        icon = ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
-      if (type == "Static" && (::GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT) {
-        text = TextOf(child);
-        HDC dc = ::GetDC(child);
-        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
-        SIZE needed{};
-        const std::wstring wide = platform::win32::Widen(text);
-        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &needed);
-        ::ReleaseDC(child, dc);
-        RECT r{};
-        ::GetClientRect(child, &r);
-        fits = needed.cx <= r.right ? 1 : 0;
-      }
-    }
-    PressButton(box, IDOK);
-    return true;
-  });
-  SystemCommand(window_.Handle(), kAboutCommand);
-  EXPECT_EQ(watcher.Taken(), 1);
-  EXPECT_EQ(title, "About the view layer test");
-  EXPECT_EQ(text, "View layer test Version 1.0");
-  EXPECT_EQ(ok, "OK");
-  EXPECT_TRUE(icon);
-  EXPECT_EQ(fits, 1);
+  const AboutSeen about = OpenAbout(window_.Handle());
+  EXPECT_EQ(about.menuItem, "&About the view layer test...");
+  EXPECT_TRUE(about.separatorBefore);
+  EXPECT_EQ(about.title, "About the view layer test");
+  EXPECT_EQ(about.text, "View layer test Version 1.0");
+  EXPECT_EQ(about.button, "OK");
+  EXPECT_TRUE(about.icon);
+  EXPECT_TRUE(about.textFits);
 }
 
 TEST_F(ViewLayer, ColouredFieldsAreDrawnInTheirColoursAndTheDefaultButtonAndFocusMove) {

@@ -1,4 +1,4 @@
-// Takes the Windows screenshots with scripts/windows-screenshots: starts the window as the
+// Takes the Windows screenshots of the four tabs with scripts/windows-screenshots: starts the window as the
 // program does (on the Windows directory of a demo prefix, device 150 being the scripted truck),
 // connects, waits until faults, identification and vehicle values have arrived, then shows each
 // tab in turn. For each tab it writes OUTPUT_DIR/ready-N holding the window's place on the screen

@@ -39,6 +39,8 @@ Pixels FromRect(const RECT& r) {
 void PumpPending() {
   MSG message;
   while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    HWND root = message.hwnd != nullptr ? ::GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && ClassOf(root) == "#32770" && ::IsDialogMessageW(root, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageW(&message);
   }
@@ -71,6 +73,14 @@ void Choose(HWND dialog, int id, int index) {
 
 void SystemCommand(HWND window, UINT command) {
   ::SendMessageW(window, WM_SYSCOMMAND, command, 0);
+}
+
+void PressKey(HWND dialog, WPARAM key) {
+  HWND focus = ::GetFocus();
+  HWND target = focus != nullptr && ::IsChild(dialog, focus) ? focus : dialog;
+  ::PostMessageW(target, WM_KEYDOWN, key, 1);
+  ::PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001));
+  PumpPending();
 }
 
 std::string ClassOf(HWND window) {
@@ -127,12 +137,84 @@ Pixels ClientOf(HWND dialog) {
 }
 
 Pixels DialogUnitsToPixels(HWND dialog, const Rect& d) {
-  // As the dialog manager places a control: its position and its size are converted each on its
-  // own, so the right edge is where the size takes it from the left (converting the right edge
-  // itself can round one pixel the other way).
-  RECT r{d.x, d.y, d.width, d.height};
-  ::MapDialogRect(dialog, &r);
-  return {r.left, r.top, r.left + r.right, r.top + r.bottom};
+  // The dialog manager maps a control's origin and its size each on its own (so the right edge
+  // is the mapped left plus the mapped width, which may differ by a pixel from the mapped right).
+  RECT origin{d.x, d.y, 0, 0};
+  RECT size{0, 0, d.width, d.height};
+  ::MapDialogRect(dialog, &origin);
+  ::MapDialogRect(dialog, &size);
+  return {origin.left, origin.top, origin.left + size.right, origin.top + size.bottom};
+}
+
+std::vector<std::string> LayoutMismatches(HWND dialog, const std::vector<ExpectedControl>& expected) {
+  std::vector<std::string> problems;
+  for (const ExpectedControl& e : expected) {
+    HWND control = nullptr;
+    if (e.id >= 0) {
+      control = ::GetDlgItem(dialog, e.id);
+    } else {
+      for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == e.className && TextOf(child) == e.text) control = child;
+      }
+    }
+    const std::string name = e.id >= 0 ? std::to_string(e.id) : "\"" + e.text + "\"";
+    if (control == nullptr) {
+      problems.push_back("no control " + name);
+      continue;
+    }
+    if (ClassOf(control) != e.className) problems.push_back(name + " is a " + ClassOf(control));
+    // A picture's text names its image resource.
+    const LONG type = ::GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK;
+    const bool picture = ClassOf(control) == "Static" && (type == SS_BITMAP || type == SS_ICON);
+    if (!picture && TextOf(control) != e.text)
+      problems.push_back(name + " reads \"" + TextOf(control) + "\"");
+    Pixels place = PlaceOf(control);
+    const Pixels wanted = DialogUnitsToPixels(dialog, e.at);
+    if (ClassOf(control) == "ComboBox") place.bottom = wanted.bottom;  // as in PlaceMismatch
+    if (!(place == wanted)) problems.push_back(name + " at " + Describe(place) + ", not " + Describe(wanted));
+  }
+  return problems;
+}
+
+AboutSeen OpenAbout(HWND window) {
+  AboutSeen seen;
+  HMENU menu = ::GetSystemMenu(window, FALSE);
+  const int count = ::GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    if (::GetMenuItemID(menu, i) != 16) continue;
+    wchar_t item[256] = {};
+    ::GetMenuStringW(menu, static_cast<UINT>(i), item, 256, MF_BYPOSITION);
+    seen.menuItem = Narrow(item);
+    seen.separatorBefore =
+        i > 0 && (::GetMenuState(menu, static_cast<UINT>(i - 1), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+  }
+  ModalWatcher watcher([&](HWND box) {
+    seen.title = TextOf(box);
+    for (HWND child = ::GetWindow(box, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      const std::string type = ClassOf(child);
+      const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+      if (type == "Button") seen.button = TextOf(child);
+      if (type == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+        seen.icon = ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
+      if (type == "Static" && (style & SS_TYPEMASK) == SS_LEFT) {
+        seen.text = TextOf(child);
+        HDC dc = ::GetDC(child);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        const std::wstring wide = platform::win32::Widen(seen.text);
+        SIZE needed{};
+        ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &needed);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(child, dc);
+        RECT field{};
+        ::GetClientRect(child, &field);
+        seen.textFits = needed.cx <= field.right;
+      }
+    }
+    PressButton(box, IDOK);
+    return true;
+  });
+  SystemCommand(window, 16);
+  return seen;
 }
 
 Painted PaintedColours(HWND dialog, int id) {

@@ -73,8 +73,9 @@ class DialogTemplate {
 
 // The controls the suite's windows use, with the styles their layouts give them.
 
-// A left-aligned label (no "&" mnemonics: the texts are shown as they are).
-ControlSpec Label(std::string_view text, Rect at, int id = -1);
+// A label (no "&" mnemonics: the texts are shown as they are), aligned left unless `align` is
+// SS_RIGHT or SS_CENTER.
+ControlSpec Label(std::string_view text, Rect at, int id = -1, DWORD align = SS_LEFT);
 // A push button; the default button of the window when `isDefault`.
 ControlSpec PushButton(int id, std::string_view text, Rect at, bool isDefault = false);
 // A check box whose tick the program sets (not automatic).

@@ -53,17 +53,19 @@ class ViewSet {
 // window refreshes its views right after showing a page, so the page's first paint is current.
 bool OnHiddenPage(HWND control);
 
-// A read-only edit field shows a text display: appended text is appended to the field (the field
-// keeps its own copy, so a display of tens of thousands of lines is not copied on every refresh),
-// a replaced text replaces it; after a change the field scrolls to its last line. Line ends are
-// "\r\n", as an edit field wants them (a lone "\n" is shown as one too). Not refreshed while on a
+// A read-only edit field or a text view (text_view.h) shows a text display: appended text is
+// appended to the control (which keeps its own copy, so a display of tens of thousands of lines is
+// not copied on every refresh), a replaced text replaces it; after a change the control scrolls to
+// its last line. An edit field gets "\r\n" line ends (a lone "\n" is shown as one too). Displays
+// fed by bus traffic belong in a text view, which appends at any rate. Not refreshed while on a
 // hidden page (OnHiddenPage).
 void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views);
 // The same for a field that shows a short text from its first line (a text that is replaced, not
 // appended to).
 void BindTextBox(HWND edit, const TextDisplayModel& model, ViewSet& views);
 
-// A drop-down list shows the model's entries and selection.
+// A drop-down list shows the model's entries and selection; its opened list is wide enough for the
+// longest entry.
 void BindChoiceList(HWND combo, ChoiceListModel& model, ViewSet& views,
                     std::function<void(int)> onUserSelect = {});
 // A button shows the model's text and enabled state.

@@ -36,7 +36,9 @@ namespace ui::win32::testing {
 
 using namespace std::chrono_literals;
 
-// Dispatches the thread's pending window messages.
+// Dispatches the thread's pending window messages; keys go through the dialog manager
+// (IsDialogMessage) as in a modal dialog's loop, so Enter presses the default button and Escape
+// cancels.
 void PumpPending();
 // Dispatches window messages until `done` holds; false when `timeout` passed first.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 30s);
@@ -48,8 +50,11 @@ bool Click(HWND dialog, int id);
 // The user's pick of entry `index` of drop-down list `id`: the selection changes, then the list
 // tells its dialog (CBN_SELCHANGE, CBN_SELENDOK) as a click on an opened list does.
 void Choose(HWND dialog, int id, int index);
-// The system menu's command `command` (WM_SYSCOMMAND), e.g. the About item.
+// The system menu's command `command` (WM_SYSCOMMAND): the About item, SC_CLOSE (the close box).
 void SystemCommand(HWND window, UINT command);
+// A key pressed and released (VK_RETURN, VK_ESCAPE, VK_DOWN, ...) where the focus is, handled as
+// the dialog manager handles it.
+void PressKey(HWND dialog, WPARAM key);
 
 // Window class ("Button", "Edit", "ComboBox", "#32770", ...) in UTF-8; a window's text is
 // ui::win32::TextOf (views.h).
@@ -75,8 +80,33 @@ Pixels PlaceOf(HWND control);
 std::string PlaceMismatch(HWND dialog, int id, const Rect& dialogUnits);
 // The client area of a dialog: what its layout's size maps to.
 Pixels ClientOf(HWND dialog);
-// A rectangle in dialog units of `dialog`, in pixels (MapDialogRect).
+// A rectangle in dialog units of `dialog`, in pixels, as the dialog manager places a control there
+// (MapDialogRect of its origin and of its size).
 Pixels DialogUnitsToPixels(HWND dialog, const Rect& dialogUnits);
+
+// A control as a window's layout gives it. `id` -1: a control the program does not address (a
+// label), found by its class and text.
+struct ExpectedControl {
+  int id = -1;
+  std::string className;
+  std::string text;
+  Rect at;  // dialog units
+};
+// One line for each expected control that is missing or differs in class, text (not for pictures,
+// whose text names their image) or place (PlaceMismatch); empty when the window is as laid out.
+std::vector<std::string> LayoutMismatches(HWND dialog, const std::vector<ExpectedControl>& expected);
+
+// The About item of a window's system menu and the box it opens (answered with OK).
+struct AboutSeen {
+  std::string menuItem;          // the item with command 16 ("" when there is none)
+  bool separatorBefore = false;  // a separator stands before it
+  std::string title;
+  std::string text;
+  std::string button;
+  bool icon = false;      // the box shows an icon
+  bool textFits = false;  // the text fits its field
+};
+AboutSeen OpenAbout(HWND window);
 
 // The colours a dialog has a control drawn with (its WM_CTLCOLOR* answer).
 struct Painted {
