@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_name.h"
+
 namespace vadapter {
 
 namespace {
@@ -130,6 +132,7 @@ buslogs::SkippedLines Bus::SkippedInput() const {
 }
 
 void Bus::Run() {
+  platform::NameCurrentThread("vadapter-bus");
   std::unique_lock lock(mu_);
   while (!stop_) {
     const std::uint64_t now = NowUsLocked();

@@ -10,7 +10,8 @@
 #                                            programs LCT, Tidier, RLXOptions and
 #                                            RLXFirmwareUpdater each do their main job
 #   e2e.sh portable BUILD_DIR win32|win64    the package's files installed in a folder whose name
-#                                            has blanks and letters outside ASCII, the console
+#                                            has blanks and letters outside ASCII (KVDiagnostics.exe
+#                                            with its manual among them), the console
 #                                            programs (in its console folder) pointed at its demo
 #                                            folder; rlxflash and the updater window write firmware
 #                                            through the simulated flash libraries beside them
@@ -253,7 +254,7 @@ case "$mode" in
   portable)
     stage="$work/Jos$(printf '\xc3\xa9') M$(printf '\xc3\xbc')ller/RP1210Suite"
     cmake --install "$build" --prefix "$stage" >"$work/install.log" || fail "cmake --install failed"
-    for file in README.txt LCT.exe Tidier.exe RLXOptions.exe RLXFirmwareUpdater.exe ZB_U2K.dll ZB_U98.dll ZB_H.dll \
+    for file in README.txt KVDiagnostics.exe Help/kvdiagnostics.pdf LCT.exe Tidier.exe RLXOptions.exe RLXFirmwareUpdater.exe ZB_U2K.dll ZB_U98.dll ZB_H.dll \
       Help/rlxoptions.pdf console/kvdiag.exe console/rp1210-info.exe console/lct.exe console/tidier.exe \
       console/rlxoptions.exe console/rlxflash.exe console/ZB_U2K.dll console/ZB_U98.dll console/ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
       demo/demo-truck.scn; do

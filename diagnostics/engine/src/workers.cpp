@@ -8,6 +8,7 @@
 #include "diag/grid_refresh.h"
 #include "diag/j1587.h"
 #include "diag/j1939.h"
+#include "platform/thread_name.h"
 #include "report.h"
 #include "rp1210/bytes.h"
 #include "rp1210/trace.h"
@@ -18,7 +19,6 @@ namespace {
 // The print thread sleeps its second in slices so that a stop is noticed quickly.
 constexpr std::chrono::milliseconds kPrintPeriod{1000};
 constexpr std::chrono::milliseconds kPrintSlice{50};
-constexpr std::chrono::milliseconds kReadPause{1};
 
 // The RP1210 time stamp that opens every read message.
 std::uint32_t StampOf(std::span<const std::uint8_t> message) {
@@ -92,6 +92,7 @@ void DiagnosticWorkers::Finished() {
 }
 
 void DiagnosticWorkers::RequestReadBody() {
+  platform::NameCurrentThread("kv-request-read");
   BeginRequestRead();
   bool busy = false;
   while (!context_.stop) {
@@ -105,6 +106,7 @@ void DiagnosticWorkers::RequestReadBody() {
 }
 
 void DiagnosticWorkers::PrintBody() {
+  platform::NameCurrentThread("kv-print");
   while (!context_.stop) {
     for (auto slept = std::chrono::milliseconds(0); slept < kPrintPeriod && !context_.stop;
          slept += kPrintSlice) {

@@ -207,7 +207,7 @@ bool Dialog::Init() {
     }
   }
   ScalePictures();
-  ::SetTimer(hwnd_, kRefreshTimer, kRefreshMilliseconds, nullptr);
+  if (ownTimer_) ::SetTimer(hwnd_, kRefreshTimer, kRefreshMilliseconds, nullptr);
   const bool defaultFocus = OnInit();
   views_.RefreshNow();
   postTarget_ = hwnd_;

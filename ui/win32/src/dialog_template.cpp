@@ -67,6 +67,12 @@ DialogTemplate& DialogTemplate::Add(ControlSpec control) {
   return *this;
 }
 
+DialogTemplate& DialogTemplate::AsChildPage() {
+  childPage_ = true;
+  built_ = false;
+  return *this;
+}
+
 const DLGTEMPLATE* DialogTemplate::Data() const {
   if (!built_) Build();
   return reinterpret_cast<const DLGTEMPLATE*>(data_.data());
@@ -80,7 +86,8 @@ void DialogTemplate::Build() const {
   w.Word(0xFFFF);  // signature
   w.Dword(0);      // helpID
   w.Dword(0);      // exStyle
-  w.Dword(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | style_);
+  w.Dword((childPage_ ? WS_CHILD | DS_CONTROL : WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME) |
+          DS_SETFONT | style_);
   w.Word(static_cast<WORD>(controls_.size()));
   w.Short(0);
   w.Short(0);

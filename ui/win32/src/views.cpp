@@ -68,6 +68,7 @@ void BindTextView(HWND view, const TextDisplayModel& model, ViewSet& views) {
   };
   auto state = std::make_shared<State>();
   views.AddRefresh([view, &model, state] {
+    if (OnHiddenPage(view)) return;
     const std::uint64_t version = model.Version();
     if (version == state->version) return;
     state->version = version;
@@ -106,15 +107,33 @@ bool ViewSet::Dispatch(int id, int code) {
 }
 
 std::wstring EditFieldText(std::string_view text, char lastChar) {
+  // In runs between line feeds: a display fed by a busy bus takes megabytes a second.
   std::string out;
   out.reserve(text.size() + text.size() / 32);
   char previous = lastChar;
-  for (char c : text) {
-    if (c == '\n' && previous != '\r') out += '\r';
-    out += c;
-    previous = c;
+  while (!text.empty()) {
+    const std::size_t lineFeed = text.find('\n');
+    if (lineFeed == std::string_view::npos) {
+      out.append(text);
+      break;
+    }
+    if (lineFeed > 0) previous = text[lineFeed - 1];
+    out.append(text.substr(0, lineFeed));
+    if (previous != '\r') out += '\r';
+    out += '\n';
+    previous = '\n';
+    text.remove_prefix(lineFeed + 1);
   }
   return Widen(out);
+}
+
+bool OnHiddenPage(HWND control) {
+  for (HWND window = control; window != nullptr; window = ::GetParent(window)) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    if ((style & WS_CHILD) == 0) return false;  // the top-level window: shown or not, not a page
+    if ((style & WS_VISIBLE) == 0) return true;
+  }
+  return false;
 }
 
 std::string TextOf(HWND window) {
@@ -146,6 +165,7 @@ void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views) {
   };
   auto state = std::make_shared<State>();
   views.AddRefresh([edit, &model, state] {
+    if (OnHiddenPage(edit)) return;
     const std::uint64_t version = model.Version();
     if (version == state->version) return;
     state->version = version;

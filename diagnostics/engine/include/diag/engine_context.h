@@ -34,6 +34,12 @@ inline constexpr std::size_t kReadBufferSize = 1796;
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 // Messages read from one bus before the other gets its turn; a pass drains both buses.
 inline constexpr std::size_t kDefaultReadBatch = 256;
+// The request/read thread's pause after a pass that drained both buses. Waking costs more than
+// the messages a pass finds at a busy bus: every wake-up is a context switch, and at 1 ms they
+// cost more than a quarter of the program's CPU time at a busy bus. In 10 ms a 1 Mbit/s bus
+// carries at most 76 J1939 messages and a J1708 bus one or two, far below any adapter's receive
+// buffer (a 1 ms sleep on Windows lasts as long at the default timer resolution of 15.6 ms).
+inline constexpr std::chrono::milliseconds kReadPause{10};
 
 struct EngineSettings {
   std::FILE* console = nullptr;  // traces and console lines; null: none at all

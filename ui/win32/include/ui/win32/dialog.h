@@ -68,6 +68,9 @@ class Dialog {
   // item and box.
   void SetIcon(WORD iconResource) { icon_ = iconResource; }
   void SetAbout(AboutInfo about) { about_ = std::move(about); }
+  // Before the window opens: without a refresh timer of its own, for a page whose window refreshes
+  // its views from the window's timer (one timer per window, not one per page).
+  void SetRefreshTimer(bool own) { ownTimer_ = own; }
 
   // Runs the dialog modally and returns the result given to Close().
   INT_PTR RunModal(HWND owner = nullptr);
@@ -127,6 +130,7 @@ class Dialog {
   DialogTemplate layout_;
   WORD icon_ = 0;
   std::optional<AboutInfo> about_;
+  bool ownTimer_ = true;
   HWND hwnd_ = nullptr;
   std::atomic<HWND> postTarget_{nullptr};
   bool modal_ = false;

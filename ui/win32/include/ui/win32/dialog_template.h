@@ -43,6 +43,10 @@ class DialogTemplate {
                  int pointSize = 8, DWORD style = 0);
 
   DialogTemplate& Add(ControlSpec control);
+  // A page of a tab control (page_tabs.h) instead of a window: a borderless child dialog without
+  // caption or system menu (WS_CHILD | DS_CONTROL), which the dialog manager's keyboard navigation
+  // enters like any control.
+  DialogTemplate& AsChildPage();
 
   // The template as the dialog functions take it (valid while this object lives unchanged).
   const DLGTEMPLATE* Data() const;
@@ -61,6 +65,7 @@ class DialogTemplate {
   std::string fontName_;
   int pointSize_;
   DWORD style_;
+  bool childPage_ = false;
   std::vector<ControlSpec> controls_;
   mutable std::vector<std::uint32_t> data_;  // DWORD-aligned, as the dialog manager wants it
   mutable bool built_ = false;
