@@ -1,6 +1,7 @@
 // Private-profile (INI) writes: every writer of a directory takes its lock for the
 // whole read-modify-write, and the file is replaced atomically.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -46,9 +47,9 @@ std::string DirectoryOf(const std::string& path) {
 
 }  // namespace
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value, int* errorCode) {
-  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+bool UpdateProfileFile(const std::string& path,
+                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                       int* errorCode) {
   std::string target;
   int err = 0;
   if (!posix::WriteTarget(ResolvePath(path), target, err)) return Fail(errorCode, err);
@@ -62,18 +63,48 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
-    if ((st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
     FileProblem problem;
     if (!document.Load(target, &problem)) return Fail(errorCode, ErrorOf(problem));
   } else if (errno != ENOENT) {
     return Fail(errorCode, errno);
   }
+  const ProfileUpdate update = decide(exists ? &document : nullptr);
+  if (update.action == ProfileUpdate::Action::Keep) return true;
+  if (exists && (st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
+  if (update.action == ProfileUpdate::Action::Remove) {
+    if (!exists) return true;
+    if (::unlinkat(lock.Fd(), LeafOf(target).c_str(), 0) != 0) return Fail(errorCode, errno);
+    ::fsync(lock.Fd());
+    return true;
+  }
   std::string bytes;
-  const std::string text = ProfileTextWithValue(document, section, key, value);
-  if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
+  if (!detail::EncodeProfileText(update.text, exists ? document.Encoding() : detail::NewProfileEncoding(),
+                                 bytes))
     return Fail(errorCode, EILSEQ);
   if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), bytes, exists ? &st : nullptr, err))
     return Fail(errorCode, err);
+  return true;
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  return UpdateProfileFile(
+      path,
+      [&](const ProfileDocument* current) {
+        const ProfileDocument none;
+        return ProfileUpdate{ProfileUpdate::Action::Replace,
+                             ProfileTextWithValue(current != nullptr ? *current : none, section, key, value)};
+      },
+      errorCode);
+}
+
+// The lock is on the directory itself: there is no file to remove.
+std::string ProfileLockFile(const std::string&) {
+  return {};
+}
+
+bool RemoveIdleProfileLock(const std::string&) {
   return true;
 }
 
