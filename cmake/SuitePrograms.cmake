@@ -16,9 +16,9 @@ set(KV_WINDOW_PROGRAM_KEYWORDS_Tidier "RP1210;RP121032.INI;repair;")
 set(KV_WINDOW_PROGRAM_KEYWORDS_RLXOptions "RP1210;RLX;J1939;fast transport;")
 set(KV_WINDOW_PROGRAM_KEYWORDS_RLXFirmwareUpdater "RLX;firmware;S-record;")
 
-# Console front ends (targets; tidier_cli and rlxoptions_cli are the programs tidier and
-# rlxoptions).
-set(KV_CONSOLE_PROGRAMS kvdiag rp1210-info lct tidier_cli rlxoptions_cli rlxflash)
+# Console programs (targets; tidier_cli and rlxoptions_cli are the programs tidier and
+# rlxoptions). rp1210-register is the registration step of a driver's installer.
+set(KV_CONSOLE_PROGRAMS kvdiag rp1210-info lct tidier_cli rlxoptions_cli rlxflash rp1210-register)
 
 # The simulated flash libraries, and the programs that load them from their own folder.
 set(KV_FLASH_LIBRARIES zb_u2k zb_u98 zb_h)
