@@ -16,7 +16,7 @@ window programs present); STAGE holds the install components "suite", "demo" and
 
 rp1210-register adds that name to APIImplementations of rp121032.ini after the adapter's files
 are installed and takes it out again before they are removed. A newer package replaces an
-installed one (the UpgradeCode stays the same forever).
+installed one (the UpgradeCode stays the same forever) and keeps the choice of the feature.
 
 wixl, which builds the package, takes a subset of WiX: no IniFile, no MajorUpgrade Schedule, no
 rollback custom actions. So the old product is removed by a RemoveExistingProducts given its place
@@ -80,17 +80,18 @@ class Tree:
         self.dirs = {}  # name -> (directory id, Tree)
 
 
-def stage_tree(root, feature_components, feature, ids, tree):
+def stage_tree(root, feature_components, feature, ids, tree, wxs_dir):
     for entry in sorted(os.listdir(root)):
         path = os.path.join(root, entry)
         if os.path.isdir(path):
             if entry not in tree.dirs:
-                tree.dirs[entry] = (ids.make("d_", os.path.relpath(path)), Tree())
-            stage_tree(path, feature_components, feature, ids, tree.dirs[entry][1])
+                tree.dirs[entry] = (ids.make("d_", os.path.relpath(path, root)), Tree())
+            stage_tree(path, feature_components, feature, ids, tree.dirs[entry][1], wxs_dir)
         else:
             component = ids.make("c_", entry)
             file_id = ids.make("f_", entry)
-            tree.files.append((component, file_id, entry, os.path.abspath(path)))
+            # wixl takes sources relative to the WiX source only.
+            tree.files.append((component, file_id, entry, os.path.relpath(path, wxs_dir)))
             feature_components.setdefault(feature, []).append(component)
 
 
@@ -128,7 +129,9 @@ def main():
         for top, (directory, feature) in roots.items():
             folder = os.path.join(base, top)
             if os.path.isdir(folder):
-                stage_tree(folder, features, feature, ids, trees.setdefault(directory, Tree()))
+                stage_tree(
+                    folder, features, feature, ids, trees.setdefault(directory, Tree()), os.path.dirname(os.path.abspath(args.output))
+                )
     console = trees["INSTALLDIR"].dirs.get("console", (None, Tree()))[1]
     register_file = next((f for _, f, name, _ in console.files if name.lower() == "rp1210-register.exe"), None)
     adapter_ini = next(
@@ -158,6 +161,15 @@ def main():
         '    <Property Id="ARPCOMMENTS" Value="RP1210 diagnostics, link check, INI repair, adapter options and '
         'firmware update; the virtual adapter as an optional feature"/>'
     )
+    # The choice of the virtual adapter outlives an upgrade. Windows Installer carries it over by
+    # itself (MigrateFeatureStates, as the Upgrade table asks); Wine does not, so the choice is
+    # also kept in the registry and given back as ADDLOCAL when a newer package comes without one.
+    out.append('    <Property Id="KVADAPTERCHOSEN">')
+    out.append(
+        f'      <RegistrySearch Id="AdapterChosen" Root="HKLM" Key="{REGISTRY_KEY}" Name="VirtualAdapter" Type="raw"/>'
+    )
+    out.append("    </Property>")
+    out.append('    <CustomAction Id="KeepAdapterChoice" Property="ADDLOCAL" Value="ALL"/>')
     out.append('    <Directory Id="TARGETDIR" Name="SourceDir">')
     out.append('      <Directory Id="ProgramFilesFolder">')
     out.append(f'        <Directory Id="INSTALLDIR" Name="{PRODUCT}">')
@@ -165,8 +177,15 @@ def main():
     out.append('          <Directory Id="DEMODIR" Name="demo">')
     write_tree(out, trees.get("DEMODIR", Tree()), 12)
     out.append("          </Directory>")
+    out.append('          <Component Id="c_adapter_choice" Guid="*">')
+    out.append(
+        f'            <RegistryValue Root="HKLM" Key="{REGISTRY_KEY}" Name="VirtualAdapter" Type="integer" '
+        'Value="1" KeyPath="yes"/>'
+    )
+    out.append("          </Component>")
     out.append("        </Directory>")
     out.append("      </Directory>")
+    features["VirtualAdapter"].append("c_adapter_choice")
     for directory in ("WindowsFolder", "SystemFolder"):
         out.append(f'      <Directory Id="{directory}">')
         write_tree(out, trees.get(directory, Tree()), 8)
@@ -223,7 +242,12 @@ def main():
         )
     installing = f"$${adapter_ini}=3"
     removing = f"?{adapter_ini}=3 AND $${adapter_ini}=2"
+    keep_choice = "KVADAPTERCHOSEN AND NOT Installed AND NOT ADDLOCAL AND NOT REMOVE"
+    out.append("    <InstallUISequence>")
+    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
+    out.append("    </InstallUISequence>")
     out.append("    <InstallExecuteSequence>")
+    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
     out.append('      <RemoveExistingProducts Sequence="1401"/>')
     out.append(f'      <Custom Action="UnregisterAdapterRollback" Sequence="3440">{removing}</Custom>')
     out.append(f'      <Custom Action="UnregisterAdapter" Sequence="3450">{removing}</Custom>')

@@ -105,7 +105,7 @@ expect_adapter_runs() {
   fi
   expect_line info "$(printf '  %-27s %s' RP1210_ClientConnect RP1210_ClientConnect)"
   local demo
-  demo="$(winepath -w "$install_dir/VirtualAdapter/demo")"
+  demo="$(winepath -w "$install_dir/demo")"
   run kvdiag "$install_dir/console/kvdiag.exe" --dir "$demo" --seconds 6 --quiet ||
     fail "kvdiag failed: $(cat "$work/kvdiag.err")"
   awk '/^J1939 Fault Codes$/{on=1} /^Total Vehicle Data$/{on=0} on' "$work/kvdiag.out" >"$work/kvdiag.tables"
@@ -120,18 +120,25 @@ expect_suite_files() {
     Help/rlxoptions.pdf README.txt; do
     [ -f "$install_dir/$file" ] || fail "the installation has no $file"
   done
-  local program
+  # A shortcut for each window program installed: in the Start menu of all users, where Windows
+  # puts those of a per-machine package; Wine puts them in the installing user's.
+  local program menu found
   while IFS=$'\t' read -r _ program _; do
-    if [ -f "$install_dir/$program.exe" ]; then
-      [ -f "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/RP1210 Suite/$program.lnk" ] ||
-        fail "no Start menu shortcut for $program"
-    fi
+    [ -f "$install_dir/$program.exe" ] || continue
+    found=no
+    for menu in "$drive/ProgramData" "$drive"/users/*/AppData/Roaming; do
+      [ -f "$menu/Microsoft/Windows/Start Menu/Programs/RP1210 Suite/$program.lnk" ] && found=yes
+    done
+    [ "$found" = yes ] || fail "no Start menu shortcut for $program"
   done < <(grep '^program' "$build/msi/build.txt")
   [ "$(app_entries)" = 1 ] || fail "Apps & features lists the suite $(app_entries) times"
 }
 
 # --- 1. No rp121032.ini: the adapter with the suite, an upgrade, the removal -------------------
 wine cmd /c exit </dev/null >/dev/null 2>&1
+# Windows Installer's own cache folder, which every Windows has; Wine makes it at the first
+# installation.
+mkdir -p "$windows/Installer"
 snapshot fresh
 [ ! -e "$windows/rp121032.ini" ] || fail "a fresh prefix has an rp121032.ini"
 msiexec install-all /i "$msi" ADDLOCAL=ALL
@@ -163,7 +170,7 @@ cp "$windows/rp121032.ini" "$work/rp121032.ini.vendor"
 snapshot vendor
 msiexec install-suite /i "$msi"
 expect_suite_files
-[ ! -e "$install_dir/VirtualAdapter" ] && [ ! -e "$windows/$adapter.INI" ] && [ ! -e "$system/$adapter.DLL" ] ||
+[ ! -e "$install_dir/demo" ] && [ ! -e "$windows/$adapter.INI" ] && [ ! -e "$system/$adapter.DLL" ] ||
   fail "the virtual adapter was installed though not asked for"
 cmp -s "$windows/rp121032.ini" "$work/rp121032.ini.vendor" || fail "the suite alone changed rp121032.ini"
 run lct-vendor "$install_dir/console/lct.exe" --list || fail "lct --list failed: $(cat "$work/lct-vendor.err")"

@@ -6,10 +6,11 @@
 #                                            shows the scripted truck's tables, lct lists and tests
 #                                            a driver, tidier checks rp121032.ini, rlxoptions
 #                                            switches the fast transport option
-#   e2e.sh portable BUILD_DIR win32|win64    the package's files installed in a folder whose name
-#                                            has blanks and letters outside ASCII, the programs
-#                                            pointed at its demo folder; rlxflash writes firmware
-#                                            through the simulated flash libraries beside it
+#   e2e.sh portable BUILD_DIR win32|win64    the zip's files installed in a folder whose name has
+#                                            blanks and letters outside ASCII, the console programs
+#                                            of its console\ folder pointed at its demo folder;
+#                                            rlxflash writes firmware through the simulated flash
+#                                            libraries beside it
 # The expected tables are those the Linux build shows (diagnostics/engine/tests/data).
 set -euo pipefail
 mode="$1"
@@ -141,21 +142,26 @@ case "$mode" in
   portable)
     stage="$work/Jos$(printf '\xc3\xa9') M$(printf '\xc3\xbc')ller/RP1210Suite"
     cmake --install "$build" --prefix "$stage" >"$work/install.log" || fail "cmake --install failed"
-    for file in README.txt kvdiag.exe rp1210-info.exe lct.exe tidier.exe rlxoptions.exe rlxflash.exe ZB_U2K.dll \
-      ZB_U98.dll ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
-      demo/demo-truck.scn; do
+    # The console programs in console\ with the flash libraries beside rlxflash; the libraries
+    # also beside the updater in the folder itself.
+    for file in README.txt console/kvdiag.exe console/rp1210-info.exe console/lct.exe console/tidier.exe \
+      console/rlxoptions.exe console/rlxflash.exe console/rp1210-register.exe console/ZB_U2K.dll console/ZB_U98.dll \
+      console/ZB_H.dll ZB_U2K.dll ZB_U98.dll ZB_H.dll Help/kvdiagnostics.pdf Help/rlxoptions.pdf demo/rp121032.ini \
+      demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL demo/demo-truck.scn; do
       [ -f "$stage/$file" ] || fail "the package has no $file"
     done
     grep -q $'\r$' "$stage/README.txt" || fail "README.txt is not a Windows text file"
     cd "$stage"
-    run info "./rp1210-info.exe" --dir demo --bind RI121032 || fail "rp1210-info --dir demo failed"
+    run info "./console/rp1210-info.exe" --dir demo --bind RI121032 || fail "rp1210-info --dir demo failed"
     expect_line info "bind RI121032.DLL: OK"
-    RP1210_DIR="$(winepath -w "$stage/demo")" run info-env "./rp1210-info.exe" || fail "rp1210-info with RP1210_DIR failed"
+    RP1210_DIR="$(winepath -w "$stage/demo")" run info-env "./console/rp1210-info.exe" ||
+      fail "rp1210-info with RP1210_DIR failed"
     expect_line info-env "vendors: RI121032,Tarnwell Group RLX 6 Plus|RA1210R,Tarnwell Group RLX 7"
-    run kvdiag "./kvdiag.exe" --dir demo --vendor RA1210R --seconds 15 --quiet || fail "kvdiag failed: $(cat "$work/kvdiag.err")"
+    run kvdiag "./console/kvdiag.exe" --dir demo --vendor RA1210R --seconds 15 --quiet ||
+      fail "kvdiag failed: $(cat "$work/kvdiag.err")"
     expect_truck_tables kvdiag
-    expect_lct_tidier_options . "$stage/demo/RI121032.INI" --dir demo
-    expect_rlxflash "$stage/rlxflash.exe" "$stage/Firmware Ü"
+    expect_lct_tidier_options console "$stage/demo/RI121032.INI" --dir demo
+    expect_rlxflash "$stage/console/rlxflash.exe" "$stage/Firmware Ü"
     ;;
   *)
     fail "unknown mode $mode"
