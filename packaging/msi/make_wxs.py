@@ -107,6 +107,114 @@ def write_tree(out, tree, indent):
         out.append(f"{pad}</Directory>")
 
 
+def stage(args, ids):
+    """The staged files by MSI directory, and the components of each feature."""
+    features = {"Suite": [], "VirtualAdapter": []}
+    trees = {}  # MSI directory id -> Tree
+    wxs_dir = os.path.dirname(os.path.abspath(args.output))
+    for component, roots in ROOTS.items():
+        base = os.path.join(args.stage, component)
+        if not os.path.isdir(base):
+            sys.exit(f"make_wxs.py: {base} is missing: stage the {component} component first")
+        for top, (directory, feature) in roots.items():
+            folder = os.path.join(base, top)
+            if os.path.isdir(folder):
+                stage_tree(folder, features, feature, ids, trees.setdefault(directory, Tree()), wxs_dir)
+    return trees, features
+
+
+def write_directories(out, trees, features, shortcuts):
+    out.append('    <Directory Id="TARGETDIR" Name="SourceDir">')
+    out.append('      <Directory Id="ProgramFilesFolder">')
+    out.append(f'        <Directory Id="INSTALLDIR" Name="{PRODUCT}">')
+    write_tree(out, trees["INSTALLDIR"], 10)
+    out.append('          <Directory Id="DEMODIR" Name="demo">')
+    write_tree(out, trees.get("DEMODIR", Tree()), 12)
+    out.append("          </Directory>")
+    out.append('          <Component Id="c_adapter_choice" Guid="*">')
+    out.append(
+        f'            <RegistryValue Root="HKLM" Key="{REGISTRY_KEY}" Name="VirtualAdapter" Type="integer" '
+        'Value="1" KeyPath="yes"/>'
+    )
+    out.append("          </Component>")
+    out.append("        </Directory>")
+    out.append("      </Directory>")
+    features["VirtualAdapter"].append("c_adapter_choice")
+    for directory in ("WindowsFolder", "SystemFolder"):
+        out.append(f'      <Directory Id="{directory}">')
+        write_tree(out, trees.get(directory, Tree()), 8)
+        out.append("      </Directory>")
+    if shortcuts:
+        # Started in the install folder, where the programs find Help\ as they always have.
+        out.append('      <Directory Id="ProgramMenuFolder">')
+        out.append(f'        <Directory Id="MENUDIR" Name="{PRODUCT}">')
+        out.append('          <Component Id="c_shortcuts" Guid="*">')
+        for program, comment in shortcuts:
+            target = f"[INSTALLDIR]{program}.exe"
+            out.append(
+                f'            <Shortcut Id={quoteattr("s_" + program)} Name={quoteattr(program)} '
+                f'Description={quoteattr(comment)} Target={quoteattr(target)} WorkingDirectory="INSTALLDIR"/>'
+            )
+        out.append('            <RemoveFolder Id="MENUDIR" On="uninstall"/>')
+        out.append(
+            f'            <RegistryValue Root="HKLM" Key="{REGISTRY_KEY}" Name="StartMenu" Type="integer" '
+            'Value="1" KeyPath="yes"/>'
+        )
+        out.append("          </Component>")
+        out.append("        </Directory>")
+        out.append("      </Directory>")
+        features["Suite"].append("c_shortcuts")
+    out.append("    </Directory>")
+
+
+def write_features(out, features, adapter):
+    out.append(
+        f'    <Feature Id="Suite" Title="{PRODUCT}" Description="The programs, their manuals and the console '
+        'programs" Level="1" Absent="disallow">'
+    )
+    out.extend(f'      <ComponentRef Id="{c}"/>' for c in features["Suite"])
+    out.append("    </Feature>")
+    out.append(
+        f'    <Feature Id="VirtualAdapter" Title="Virtual adapter" Description="An RP1210 driver that simulates a '
+        f'truck, installed as {adapter}, and the demo folder" Level="1000">'
+    )
+    out.extend(f'      <ComponentRef Id="{c}"/>' for c in features["VirtualAdapter"])
+    out.append("    </Feature>")
+
+
+def write_registration(out, adapter, register_file, adapter_ini):
+    """The registration: deferred, as the system, once the adapter's files are installed, and
+    before they go when the feature is removed (the command belongs to the suite, which stays
+    while the feature is there). The Windows folder's name ends with a backslash, which would
+    escape the closing quote: "[WindowsFolder]." names it safely."""
+    add = f'--dir "[WindowsFolder]." --add {adapter}'
+    remove = f'--dir "[WindowsFolder]." --remove {adapter}'
+    for action, command, ret in (
+        ("RegisterAdapter", add, "check"),
+        ("RegisterAdapterRollback", remove, "ignore"),
+        ("UnregisterAdapter", remove, "check"),
+        ("UnregisterAdapterRollback", add, "ignore"),
+    ):
+        out.append(
+            f'    <CustomAction Id="{action}" FileKey="{register_file}" ExeCommand={quoteattr(command)} '
+            f'Execute="deferred" Impersonate="no" Return="{ret}"/>'
+        )
+    installing = f"$${adapter_ini}=3"
+    removing = f"?{adapter_ini}=3 AND $${adapter_ini}=2"
+    keep_choice = "KVADAPTERCHOSEN AND NOT Installed AND NOT ADDLOCAL AND NOT REMOVE"
+    out.append("    <InstallUISequence>")
+    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
+    out.append("    </InstallUISequence>")
+    out.append("    <InstallExecuteSequence>")
+    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
+    out.append('      <RemoveExistingProducts Sequence="1401"/>')
+    out.append(f'      <Custom Action="UnregisterAdapterRollback" Sequence="3440">{removing}</Custom>')
+    out.append(f'      <Custom Action="UnregisterAdapter" Sequence="3450">{removing}</Custom>')
+    out.append(f'      <Custom Action="RegisterAdapterRollback" Sequence="4005">{installing}</Custom>')
+    out.append(f'      <Custom Action="RegisterAdapter" Sequence="4010">{installing}</Custom>')
+    out.append("    </InstallExecuteSequence>")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_txt")
@@ -118,20 +226,7 @@ def main():
     build = read_build(args.build_txt)
     version = args.product_version or ".".join((build["version"].split(".") + ["0", "0"])[:3])
     adapter = build["adapter"]
-    ids = Ids()
-    features = {}
-    trees = {}  # MSI directory id -> Tree
-    register_file = None
-    for component, roots in ROOTS.items():
-        base = os.path.join(args.stage, component)
-        if not os.path.isdir(base):
-            sys.exit(f"make_wxs.py: {base} is missing: stage the {component} component first")
-        for top, (directory, feature) in roots.items():
-            folder = os.path.join(base, top)
-            if os.path.isdir(folder):
-                stage_tree(
-                    folder, features, feature, ids, trees.setdefault(directory, Tree()), os.path.dirname(os.path.abspath(args.output))
-                )
+    trees, features = stage(args, Ids())
     console = trees["INSTALLDIR"].dirs.get("console", (None, Tree()))[1]
     register_file = next((f for _, f, name, _ in console.files if name.lower() == "rp1210-register.exe"), None)
     adapter_ini = next(
@@ -143,9 +238,7 @@ def main():
     present = {name.lower() for _, _, name, _ in trees["INSTALLDIR"].files}
     shortcuts = [(program, comment) for program, comment in build["programs"] if f"{program.lower()}.exe" in present]
 
-    out = []
-    out.append('<?xml version="1.0" encoding="utf-8"?>')
-    out.append('<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">')
+    out = ['<?xml version="1.0" encoding="utf-8"?>', '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">']
     out.append(
         f'  <Product Id="*" Name="{PRODUCT}" Manufacturer="{MANUFACTURER}" Version="{version}" '
         f'UpgradeCode="{UPGRADE_CODE}" Language="1033">'
@@ -170,90 +263,9 @@ def main():
     )
     out.append("    </Property>")
     out.append('    <CustomAction Id="KeepAdapterChoice" Property="ADDLOCAL" Value="ALL"/>')
-    out.append('    <Directory Id="TARGETDIR" Name="SourceDir">')
-    out.append('      <Directory Id="ProgramFilesFolder">')
-    out.append(f'        <Directory Id="INSTALLDIR" Name="{PRODUCT}">')
-    write_tree(out, trees["INSTALLDIR"], 10)
-    out.append('          <Directory Id="DEMODIR" Name="demo">')
-    write_tree(out, trees.get("DEMODIR", Tree()), 12)
-    out.append("          </Directory>")
-    out.append('          <Component Id="c_adapter_choice" Guid="*">')
-    out.append(
-        f'            <RegistryValue Root="HKLM" Key="{REGISTRY_KEY}" Name="VirtualAdapter" Type="integer" '
-        'Value="1" KeyPath="yes"/>'
-    )
-    out.append("          </Component>")
-    out.append("        </Directory>")
-    out.append("      </Directory>")
-    features["VirtualAdapter"].append("c_adapter_choice")
-    for directory in ("WindowsFolder", "SystemFolder"):
-        out.append(f'      <Directory Id="{directory}">')
-        write_tree(out, trees.get(directory, Tree()), 8)
-        out.append("      </Directory>")
-    if shortcuts:
-        out.append('      <Directory Id="ProgramMenuFolder">')
-        out.append(f'        <Directory Id="MENUDIR" Name="{PRODUCT}">')
-        out.append('          <Component Id="c_shortcuts" Guid="*">')
-        for program, comment in shortcuts:
-            out.append(
-                f'            <Shortcut Id={quoteattr("s_" + program)} Name={quoteattr(program)} '
-                f"Description={quoteattr(comment)} Target={quoteattr(f'[INSTALLDIR]{program}.exe')} "
-                'WorkingDirectory="INSTALLDIR"/>'
-            )
-        out.append('            <RemoveFolder Id="MENUDIR" On="uninstall"/>')
-        out.append(
-            f'            <RegistryValue Root="HKLM" Key="{REGISTRY_KEY}" Name="StartMenu" Type="integer" '
-            'Value="1" KeyPath="yes"/>'
-        )
-        out.append("          </Component>")
-        out.append("        </Directory>")
-        out.append("      </Directory>")
-        features["Suite"].append("c_shortcuts")
-    out.append("    </Directory>")
-
-    out.append(
-        f'    <Feature Id="Suite" Title="{PRODUCT}" Description="The programs, their manuals and the console '
-        'programs" Level="1" Absent="disallow">'
-    )
-    out.extend(f'      <ComponentRef Id="{c}"/>' for c in features["Suite"])
-    out.append("    </Feature>")
-    out.append(
-        f'    <Feature Id="VirtualAdapter" Title="Virtual adapter" Description="An RP1210 driver that simulates a '
-        f'truck, installed as {adapter}, and the demo folder" Level="1000">'
-    )
-    out.extend(f'      <ComponentRef Id="{c}"/>' for c in features["VirtualAdapter"])
-    out.append("    </Feature>")
-
-    # The registration: deferred, as the system, once the adapter's files are installed; before
-    # they go when the feature is removed (the command itself belongs to the suite, which stays
-    # while the feature is there). The windows folder ends with a backslash, which would quote
-    # the closing quote: "[WindowsFolder]." names it safely.
-    add = f'--dir "[WindowsFolder]." --add {adapter}'
-    remove = f'--dir "[WindowsFolder]." --remove {adapter}'
-    for action, command, execute, ret in (
-        ("RegisterAdapter", add, "deferred", "check"),
-        ("RegisterAdapterRollback", remove, "deferred", "ignore"),
-        ("UnregisterAdapter", remove, "deferred", "check"),
-        ("UnregisterAdapterRollback", add, "deferred", "ignore"),
-    ):
-        out.append(
-            f'    <CustomAction Id="{action}" FileKey="{register_file}" ExeCommand={quoteattr(command)} '
-            f'Execute="{execute}" Impersonate="no" Return="{ret}"/>'
-        )
-    installing = f"$${adapter_ini}=3"
-    removing = f"?{adapter_ini}=3 AND $${adapter_ini}=2"
-    keep_choice = "KVADAPTERCHOSEN AND NOT Installed AND NOT ADDLOCAL AND NOT REMOVE"
-    out.append("    <InstallUISequence>")
-    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
-    out.append("    </InstallUISequence>")
-    out.append("    <InstallExecuteSequence>")
-    out.append(f'      <Custom Action="KeepAdapterChoice" Sequence="990">{keep_choice}</Custom>')
-    out.append('      <RemoveExistingProducts Sequence="1401"/>')
-    out.append(f'      <Custom Action="UnregisterAdapterRollback" Sequence="3440">{removing}</Custom>')
-    out.append(f'      <Custom Action="UnregisterAdapter" Sequence="3450">{removing}</Custom>')
-    out.append(f'      <Custom Action="RegisterAdapterRollback" Sequence="4005">{installing}</Custom>')
-    out.append(f'      <Custom Action="RegisterAdapter" Sequence="4010">{installing}</Custom>')
-    out.append("    </InstallExecuteSequence>")
+    write_directories(out, trees, features, shortcuts)
+    write_features(out, features, adapter)
+    write_registration(out, adapter, register_file, adapter_ini)
     out.append("  </Product>")
     out.append("</Wix>")
     with open(args.output, "w", encoding="utf-8") as f:
