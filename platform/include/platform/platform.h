@@ -145,7 +145,8 @@ struct ProfileUpdate {
 // the file it made. Under the directory's lock it reads the file, asks `decide` what to make of it
 // (`current` is null when there is no file), and then leaves the file alone, replaces it
 // atomically with the new text, or removes it. Promises and refusals are WriteProfileString's; a
-// read-only file is refused only when it would change.
+// read-only file is refused only when it would change. (ProfileLock::Update does the same under a
+// lock its caller holds.)
 bool UpdateProfileFile(const std::string& path,
                        const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
                        int* errorCode = nullptr);
@@ -230,7 +231,8 @@ bool GetReadOnly(const std::string& path, bool& readOnly, int* errorCode = nullp
 // Makes a read-only file writable, leaving its other permission bits alone.
 bool ClearReadOnly(const std::string& path, int* errorCode = nullptr);
 // Copies a regular file; fails (kErrorAlreadyExists) when the target exists, EISDIR or EINVAL when
-// the source is a directory or no regular file (a FIFO, a device).
+// the source is a directory or no regular file (a FIFO, a device). It is CopyFileWhole
+// (whole_copy.h): the copy is named only when it is complete.
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode = nullptr);
 // Names (not paths) of the regular files in `dir` whose names match `pattern` ('*' and '?',
 // compared without regard to case), sorted byte-wise. Windows scans with FindFirstFile and

@@ -1,5 +1,5 @@
-// Private-profile (INI) writes: every writer of a directory takes its lock for the
-// whole read-modify-write, and the file is replaced atomically.
+// Private-profile (INI) writes: every writer of a directory takes its lock for the whole
+// read-modify-write (ProfileLock), and the file is replaced atomically.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "file_replace.h"
 #include "platform/platform.h"
 #include "platform/profile_document.h"
+#include "platform/profile_lock.h"
 
 namespace platform {
 namespace {
@@ -34,31 +35,34 @@ int ErrorOf(const FileProblem& problem) {
   }
 }
 
-std::string LeafOf(const std::string& path) {
-  const auto slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind(kPathSeparator);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
-bool UpdateProfileFile(const std::string& path,
-                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
-                       int* errorCode) {
+struct ProfileLock::State {
   std::string target;
-  int err = 0;
-  if (!posix::WriteTarget(ResolvePath(path), target, err)) return Fail(errorCode, err);
-
   posix::DirectoryLock lock;
-  if (!lock.Acquire(DirectoryOf(target), kLockTimeoutMs, err)) return Fail(errorCode, err);
-  if (lock.Locked()) posix::RemoveStaleTemporaries(lock.Fd());
+};
+
+ProfileLock::ProfileLock() : state_(std::make_unique<State>()) {}
+ProfileLock::~ProfileLock() = default;
+
+const std::string& ProfileLock::Target() const {
+  return state_->target;
+}
+
+bool ProfileLock::Acquire(const std::string& path, int* errorCode) {
+  int err = 0;
+  if (!posix::WriteTarget(ResolvePath(path), state_->target, err)) return Fail(errorCode, err);
+  if (!state_->lock.Acquire(posix::DirectoryOf(state_->target), kLockTimeoutMs, err))
+    return Fail(errorCode, err);
+  return true;
+}
+
+bool ProfileLock::Update(const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                         int* errorCode) {
+  posix::RemoveStaleTemporaries(state_->lock.Fd());
 
   // Read under the lock, so that no other writer's change can fall between read and replace.
+  const std::string& target = state_->target;
   ProfileDocument document;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -73,30 +77,44 @@ bool UpdateProfileFile(const std::string& path,
   if (exists && (st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
   if (update.action == ProfileUpdate::Action::Remove) {
     if (!exists) return true;
-    if (::unlinkat(lock.Fd(), LeafOf(target).c_str(), 0) != 0) return Fail(errorCode, errno);
-    ::fsync(lock.Fd());
+    if (::unlinkat(state_->lock.Fd(), posix::LeafOf(target).c_str(), 0) != 0) return Fail(errorCode, errno);
+    ::fsync(state_->lock.Fd());
     return true;
   }
   std::string bytes;
   if (!detail::EncodeProfileText(update.text, exists ? document.Encoding() : detail::NewProfileEncoding(),
                                  bytes))
     return Fail(errorCode, EILSEQ);
-  if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), bytes, exists ? &st : nullptr, err))
+  int err = 0;
+  if (!posix::ReplaceFile(state_->lock.Fd(), posix::LeafOf(target), bytes, exists ? &st : nullptr, err))
     return Fail(errorCode, err);
   return true;
 }
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value, int* errorCode) {
+bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
+                        int* errorCode) {
   if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
-  return UpdateProfileFile(
-      path,
+  return Update(
       [&](const ProfileDocument* current) {
         const ProfileDocument none;
         return ProfileUpdate{ProfileUpdate::Action::Replace,
                              ProfileTextWithValue(current != nullptr ? *current : none, section, key, value)};
       },
       errorCode);
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Write(section, key, value, errorCode);
+}
+
+bool UpdateProfileFile(const std::string& path,
+                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                       int* errorCode) {
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Update(decide, errorCode);
 }
 
 // The lock is on the directory itself: there is no file to remove.
