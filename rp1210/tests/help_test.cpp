@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "rp1210/help.h"
 
 namespace {
@@ -21,6 +23,8 @@ rp1210::HelpPlatform FakePlatform(std::string viewer, bool startOk, std::vector<
             return startOk;
           },
           [](int code) { return "text " + std::to_string(code); },
+          {},
+          {},
           {}};
 }
 
@@ -67,6 +71,32 @@ TEST(Help, WithoutAViewerTheSystemsOwnOpenerOpensTheDocumentOrSaysWhyNot) {
       "Unable to open Adobe Acrobat registry key.  Adobe Acrobat is required for use of the help feature.  "
       "System Message=[text 1155]");
   EXPECT_EQ(outcome.systemError, 1155);
+}
+
+// A program started from a desktop menu has the user's home as its working directory: Help then
+// opens the installed manual, while a copy in the working directory still comes first.
+TEST(Help, OpensTheInstalledDocumentWhenTheWorkingDirectoryHasNone) {
+  const std::string bin = "suite-bin";
+  const std::string data = platform::JoinPath(bin, "../share/rp1210-suite");
+  const std::string installed = platform::JoinPath(data, "Help/kvdiagnostics.pdf");
+  struct Case {
+    std::vector<std::string> present;
+    std::string opened;
+  };
+  for (const Case& c : {Case{{"./Help/kvdiagnostics.pdf", installed}, "./Help/kvdiagnostics.pdf"},
+                        Case{{installed}, installed}, Case{{}, "./Help/kvdiagnostics.pdf"}}) {
+    std::vector<Started> started;
+    rp1210::HelpPlatform platform = FakePlatform("xdg-open", true, &started);
+    platform.fileExists = [&](const std::string& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    };
+    platform.installedFolders = [&] { return std::vector<std::string>{bin, data}; };
+    EXPECT_TRUE(
+        rp1210::OpenHelpDocument("./Help/kvdiagnostics.pdf", rp1210::HelpMessageStyle::Diagnostics, platform)
+            .opened);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].args, std::vector<std::string>{c.opened});
+  }
 }
 
 struct FailureCase {

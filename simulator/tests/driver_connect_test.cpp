@@ -89,6 +89,21 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
   EXPECT_EQ(0, b.api.RP1210_ClientDisconnect(id));
 }
 
+// A device's file is named relative to the vendor INI's folder, in a folder below it, or by an
+// absolute path ("C:\\..." on Windows, where an installer puts the data apart from the INI).
+TEST(DriverConnect, DeviceFilesAreFoundRelativeBelowOrByAbsolutePath) {
+  testsupport::TempDir data;
+  const std::string absolute = data.Write("elsewhere.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  ASSERT_TRUE(platform::IsAbsolutePath(absolute));
+  Adapter a({{150, "replay=here.log"}, {151, "replay=Data/Below.log"}, {152, "replay=" + absolute}});
+  a.dir.Write("here.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  a.dir.Write("Data/Below.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  for (short device : {150, 151, 152}) {
+    const short id = a.Connect(device, "J1939");
+    EXPECT_GE(id, 0) << device << ": " << a.LastError(id, -1);
+  }
+}
+
 TEST(DriverConnect, MissingVendorIniIsReported) {
   Adapter a({{150, "silent=1"}});
   std::filesystem::remove(platform::FileSystemPath(a.dir.File("RI121032.INI")));

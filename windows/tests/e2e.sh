@@ -254,10 +254,13 @@ case "$mode" in
   portable)
     stage="$work/Jos$(printf '\xc3\xa9') M$(printf '\xc3\xbc')ller/RP1210Suite"
     cmake --install "$build" --prefix "$stage" >"$work/install.log" || fail "cmake --install failed"
-    for file in README.txt KVDiagnostics.exe Help/kvdiagnostics.pdf LCT.exe Tidier.exe RLXOptions.exe RLXFirmwareUpdater.exe ZB_U2K.dll ZB_U98.dll ZB_H.dll \
-      Help/rlxoptions.pdf console/kvdiag.exe console/rp1210-info.exe console/lct.exe console/tidier.exe \
-      console/rlxoptions.exe console/rlxflash.exe console/ZB_U2K.dll console/ZB_U98.dll console/ZB_H.dll demo/rp121032.ini demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL \
-      demo/demo-truck.scn; do
+    # The window programs with their manuals and the flash libraries beside the updater; the console
+    # programs in console\ with the flash libraries beside rlxflash.
+    for file in README.txt KVDiagnostics.exe LCT.exe Tidier.exe RLXOptions.exe RLXFirmwareUpdater.exe \
+      ZB_U2K.dll ZB_U98.dll ZB_H.dll Help/kvdiagnostics.pdf Help/rlxoptions.pdf console/kvdiag.exe \
+      console/rp1210-info.exe console/lct.exe console/tidier.exe console/rlxoptions.exe console/rlxflash.exe \
+      console/rp1210-register.exe console/ZB_U2K.dll console/ZB_U98.dll console/ZB_H.dll demo/rp121032.ini \
+      demo/RI121032.INI demo/RA1210R.INI demo/RI121032.DLL demo/RA1210R.DLL demo/demo-truck.scn; do
       [ -f "$stage/$file" ] || fail "the package has no $file"
     done
     grep -q $'\r$' "$stage/README.txt" || fail "README.txt is not a Windows text file"
