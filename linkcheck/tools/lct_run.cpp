@@ -15,6 +15,9 @@ namespace linkcheck::console {
 namespace {
 
 std::atomic<TestRun*> g_running{nullptr};
+// Set by an interrupt that may have come before the test started (or while it bound the library,
+// which starts by clearing the test's own stop request).
+std::atomic<bool> g_interrupted{false};
 
 // Lines for a console: the windows' "\r\n" line ends become "\n".
 std::string ConsoleText(std::string_view text) {
@@ -132,10 +135,19 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
   const TestSelection selection = SelectionFromEntries(o.vendor, o.device, o.protocol);
 
   g_running = &test;
-  const TestRun::End end = test.Run(selection);
+  TestRun::End end = TestRun::End::Stopped;
+  const bool began = !g_interrupted;
+  if (began) {
+    const bool bound = test.Begin(selection);
+    if (g_interrupted) test.Stop();
+    end = bound ? test.Body() : TestRun::End::NotBound;
+  }
   g_running = nullptr;
 
-  if (end == TestRun::End::Stopped) WriteLine(err, "lct: test interrupted; the client was disconnected.");
+  if (end == TestRun::End::Stopped) {
+    WriteLine(err, began ? "lct: test interrupted; the client was disconnected."
+                         : "lct: interrupted before the test began.");
+  }
   const bool reported = end == TestRun::End::ConnectFailed || end == TestRun::End::Completed;
   const std::string report = reported ? test.Report() : std::string();
   const int status = ExitFor(end, test.ReadOutcome());
@@ -206,6 +218,7 @@ int RunListMode(const Options& o, const std::string& dir, std::FILE* out, std::F
 }  // namespace
 
 void InterruptRunningTest() {
+  g_interrupted = true;
   if (TestRun* test = g_running.load()) test->Stop();
 }
 

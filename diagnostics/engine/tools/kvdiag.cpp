@@ -2,7 +2,6 @@
 // adapter the window would choose, runs the request schedule, and prints the faults, the ECUs'
 // identification and the vehicle values it collected.
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,15 +9,12 @@
 #include "diag/clock.h"
 #include "kvdiag_options.h"
 #include "kvdiag_run.h"
+#include "platform/interrupt_watch.h"
 #include "platform/platform.h"
 
 namespace {
 
 std::atomic<bool> interrupted{false};
-
-extern "C" void OnSignal(int) {
-  interrupted = true;
-}
 
 }  // namespace
 
@@ -32,7 +28,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvdiag: %s\n%s", error.c_str(), kvdiag::kUsage);
     return 2;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // Ctrl-C and SIGTERM end the run in order (disconnect, tables, summary); a run that cannot end
+  // within the watch's grace (a driver call that does not return) is ended there.
+  platform::InterruptWatch watch(
+      [] { interrupted = true; },
+      "kvdiag: interrupted, and the run did not end within a second (a driver call that does not "
+      "return?); ended without disconnecting.\n",
+      kvdiag::kExitInterrupted);
   return kvdiag::RunKvdiag(options, kvdiag::RunStreams{}, diag::DefaultClock(), interrupted);
 }

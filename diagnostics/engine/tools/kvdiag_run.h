@@ -11,6 +11,8 @@ namespace kvdiag {
 
 inline constexpr int kExitRecordingFailed = 4;
 inline constexpr int kExitMessagesLost = 5;
+// Ctrl-C or SIGTERM, and the run could not end in order within the interrupt watch's grace.
+inline constexpr int kExitInterrupted = 130;
 
 struct RunStreams {
   std::FILE* out = stdout;  // traces (unless quiet or JSON), then the grids
@@ -26,7 +28,8 @@ struct RunStreams {
 //   kvdiag: J1939: 1203456 messages read, 796544 lost (the adapter's count).
 //   kvdiag: J1939: 1234 messages read; the adapter reported a loss 3 times and gives no count.
 // with ", 2 read errors" before the full stop when reads failed otherwise.
-// `interrupted` ends the run early (SIGINT, SIGTERM). `clock` paces the run and the workers.
+// `interrupted` ends the run early, in order (SIGINT, SIGTERM; the status is then that of the run
+// so far). `clock` paces the run and the workers.
 int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& clock,
               const std::atomic<bool>& interrupted);
 
