@@ -98,7 +98,7 @@ const char* OutcomeName(TestOutcome outcome) {
   return "NotRun";
 }
 
-int ExitFor(TestRun::End end, TestOutcome readOutcome) {
+int ExitFor(TestRun::End end, const TestRun& test) {
   switch (end) {
     case TestRun::End::NotBound:
       return kNotBound;
@@ -109,7 +109,9 @@ int ExitFor(TestRun::End end, TestOutcome readOutcome) {
     case TestRun::End::Completed:
       break;
   }
-  return readOutcome == TestOutcome::Passed ? kTestPassed : kNoMessages;
+  // A test that lost messages or failed to read did not pass, whatever else it saw.
+  if (test.ReadProblems()) return kReadProblems;
+  return test.ReadOutcome() == TestOutcome::Passed ? kTestPassed : kNoMessages;
 }
 
 void WriteAll(std::FILE* stream, const std::string& text) {
@@ -150,7 +152,7 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
   }
   const bool reported = end == TestRun::End::ConnectFailed || end == TestRun::End::Completed;
   const std::string report = reported ? test.Report() : std::string();
-  const int status = ExitFor(end, test.ReadOutcome());
+  const int status = ExitFor(end, test);
   if (o.json) {
     const TestSelection s = test.Selection();
     nlohmann::json j = {{"vendor", s.vendorName},
@@ -161,6 +163,10 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
                         {"testDurationSeconds", test.TestDurationSeconds()},
                         {"connectOutcome", OutcomeName(test.ConnectOutcome())},
                         {"readOutcome", OutcomeName(test.ReadOutcome())},
+                        {"readErrors", test.ReadErrors()},
+                        {"lossNotices", test.LossNotices()},
+                        {"lostMessages", test.LostMessages() ? nlohmann::json(*test.LostMessages())
+                                                             : nlohmann::json(nullptr)},
                         {"report", report},
                         {"exitStatus", status}};
     WriteAll(out, j.dump(2) + "\n");
