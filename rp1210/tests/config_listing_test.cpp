@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config_fixture.h"
@@ -86,6 +88,35 @@ TEST_P(Listing, IdsOutsideZeroTo32767AreLeftOutWithAMessage) {
                 head + "\"Devices\" holds the id [99999999999], outside 0 to 32767.  Ignoring",
                 head + "\"Protocols\" holds the id [70000], outside 0 to 32767.  Ignoring"};
     EXPECT_EQ(t.messages, expected);
+  }
+}
+
+// A master or vendor file saved with a byte order mark (UTF-16 by Windows' Notepad, or UTF-8) gives
+// both front ends the same vendors: the diagnostics program's own reader said "APIImplementations
+// not found" where the others listed them.
+TEST_P(Listing, FilesWithAByteOrderMarkAreReadByBothFrontEnds) {
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) bytes += {c, '\0'};
+    return bytes;
+  };
+  const auto utf8 = [](const std::string& text) { return "\xEF\xBB\xBF" + text; };
+  const auto plain = [](const std::string& text) { return text; };
+  for (const auto& [name, encode] :
+       {std::pair<const char*, std::function<std::string(const std::string&)>>{"UTF-16", utf16},
+        {"UTF-8 with its mark", utf8},
+        {"no mark", plain}}) {
+    SCOPED_TRACE(name);
+    rp1210test::ConfigUnderTest t{GetParam()};
+    t.dir.Write("rp121032.ini", encode("; saved by Notepad\r\n" + rp1210test::Master("AA,BB")));
+    t.dir.Write("AA.INI", encode(rp1210test::CompleteVendor("First")));
+    t.dir.Write("BB.INI", rp1210test::CompleteVendor("Second"));
+    ASSERT_GT(t.Load(), 0) << ::testing::PrintToString(t.messages);
+    std::string text;
+    EXPECT_EQ(t.Config().ListVendors(text), 2);
+    EXPECT_EQ(text, "AA,First|BB,Second");
+    EXPECT_EQ(t.Config().ListDevices("AA", text), 2);
+    EXPECT_TRUE(t.messages.empty()) << ::testing::PrintToString(t.messages);
   }
 }
 
