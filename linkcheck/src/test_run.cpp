@@ -191,6 +191,7 @@ void TestRun::ReadPeriod() {
   do {
     // Everything waiting, up to a bound, then a pause: one message per pass would fall behind a
     // busy bus until the adapter's queue overflowed.
+    bool afterNotice = false;
     for (int n = 0; n < settings_.readBatch && !stop_; ++n) {
       const short r =
           api_.RP1210_ReadMessage(client, reinterpret_cast<char*>(buffer.data()), kReceiveBufferSize, 0);
@@ -198,11 +199,14 @@ void TestRun::ReadPeriod() {
       if (r < 0) {
         Status(rp1210::FormatRp1210ErrorLabel(api_, "RP1210_ReadMessage", -r));
         ++readErrors_;
-        // The messages behind a notice of lost ones are waiting: read them now, or lose more.
-        if (!rp1210::IsLossCode(-r)) break;
-        ++lossNotices_;
+        if (rp1210::IsLossCode(-r)) ++lossNotices_;
+        // The messages behind a notice of lost ones are waiting: read them now, or lose more. A
+        // driver that gives nothing but errors still gets its pause (and its lines stay few).
+        if (!rp1210::IsLossCode(-r) || afterNotice) break;
+        afterNotice = true;
         continue;
       }
+      afterNotice = false;
       ++messageCount_;
       readOutcome_ = TestOutcome::Passed;
       // A driver that claims more than the buffer holds is shown only what the buffer holds.
