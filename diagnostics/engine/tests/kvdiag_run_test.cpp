@@ -57,11 +57,6 @@ class JumpingClock final : public diag::Clock {
   std::atomic<std::int64_t> milliseconds_{0};
 };
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
 // run of 15 seconds takes as long as the work in it. The front end paces the clock: a run lasts
@@ -202,6 +197,12 @@ TEST_F(KvdiagRun, RecordFileThatCannotBeOpenedEndsTheRunBeforeConnecting) {
 }
 
 #ifndef _WIN32
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST_F(KvdiagRun, FullDiskIsSaidOnceAndTheRunGoesOnToStatusFour) {
   testsupport::FileThatCannotGrow full(sim_.File("record.txt"));
   ASSERT_TRUE(full.Ready());
