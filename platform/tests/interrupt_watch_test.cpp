@@ -1,13 +1,11 @@
 // Ctrl-C and SIGTERM end a console program within its grace, in order when it can stop and at
-// once when it cannot: a program blocked in a call that does not return (here the open of a FIFO
-// without a writer, which a plain handler's SA_RESTART starts again after every signal) was deaf
-// to both.
+// its end when it cannot: a program stuck in a call that does not return (a driver's, or the open
+// of a FIFO, which a plain handler's SA_RESTART starts again after every signal) was deaf to both.
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,7 +20,7 @@ namespace {
 
 enum class Body {
   StopsWhenAsked,  // waits until the watch asks it to stop, then returns
-  Blocked,         // blocked in the open of a FIFO that no one writes
+  Stuck,           // in a call that goes on waiting whatever signal comes
 };
 
 struct Outcome {
@@ -30,41 +28,26 @@ struct Outcome {
   std::string err;
 };
 
-// Runs `body` under a watch in a child process and sends it `signals` (the second one after the
-// first has been seen by the program).
+// Runs `body` under a watch in a program of its own (interrupt_watch_child) and sends it
+// `signals` (the second one after the first has been seen by the program).
 Outcome RunChild(Body body, const std::vector<int>& signals, std::chrono::milliseconds grace) {
   testsupport::TempDir dir;
-  const std::string fifo = dir.File("fifo");
-  EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   int report[2];  // child to parent: 'r' ready, 'i' asked to stop
-  int stop[2];    // watch to the child's body
   EXPECT_EQ(::pipe(report), 0);
-  EXPECT_EQ(::pipe(stop), 0);
   const std::string errPath = dir.File("err.txt");
+  const std::string mode = body == Body::StopsWhenAsked ? "stops" : "stuck";
+  const std::string graceText = std::to_string(grace.count());
+  const std::string reportText = std::to_string(report[1]);
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(err, STDERR_FILENO);
-    int status = 0;
-    {
-      platform::InterruptWatch watch(
-          [&] {
-            [[maybe_unused]] ssize_t n = ::write(stop[1], "s", 1);
-            n = ::write(report[1], "i", 1);
-          },
-          "interrupted; ended at once\n", 7, grace);
-      [[maybe_unused]] ssize_t n = ::write(report[1], "r", 1);
-      char byte = 0;
-      if (body == Body::StopsWhenAsked) {
-        n = ::read(stop[0], &byte, 1);
-        status = byte == 's' ? 0 : 1;
-      } else {
-        ::open(fifo.c_str(), O_RDONLY);
-        status = 2;
-      }
-    }
-    ::_exit(status);
+    ::close(report[0]);
+    ::execl(KV_INTERRUPT_WATCH_CHILD, KV_INTERRUPT_WATCH_CHILD, mode.c_str(), graceText.c_str(),
+            reportText.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
   }
+  ::close(report[1]);
   char byte = 0;
   EXPECT_EQ(::read(report[0], &byte, 1), 1);
   EXPECT_EQ(byte, 'r');
@@ -77,7 +60,7 @@ Outcome RunChild(Body body, const std::vector<int>& signals, std::chrono::millis
   }
   Outcome outcome;
   EXPECT_EQ(::waitpid(pid, &outcome.status, 0), pid);
-  for (int fd : {report[0], report[1], stop[0], stop[1]}) ::close(fd);
+  ::close(report[0]);
   outcome.err = testsupport::TempDir::Read(errPath);
   return outcome;
 }
@@ -96,10 +79,10 @@ TEST(InterruptWatch, EndsTheProgramInOrderOrWhenItCannotAtTheEndOfItsGrace) {
   const std::vector<Case> cases = {
       {"SIGTERM, stops in order", Body::StopsWhenAsked, {SIGTERM}, milliseconds(60000), 0, 0, ""},
       {"Ctrl-C, stops in order", Body::StopsWhenAsked, {SIGINT}, milliseconds(60000), 0, 0, ""},
-      {"SIGTERM, blocked", Body::Blocked, {SIGTERM}, milliseconds(50), 7, 0, "interrupted; ended at once\n"},
-      {"Ctrl-C, blocked", Body::Blocked, {SIGINT}, milliseconds(50), 7, 0, "interrupted; ended at once\n"},
+      {"SIGTERM, stuck", Body::Stuck, {SIGTERM}, milliseconds(50), 7, 0, "interrupted; ended at once\n"},
+      {"Ctrl-C, stuck", Body::Stuck, {SIGINT}, milliseconds(50), 7, 0, "interrupted; ended at once\n"},
       {"a second signal ends it at once",
-       Body::Blocked,
+       Body::Stuck,
        {SIGINT, SIGTERM},
        milliseconds(60000),
        -1,
