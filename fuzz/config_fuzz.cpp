@@ -3,7 +3,8 @@
 // separated by lines "=====". Loading must stay within the capacities, and every listing must
 // give the same count in both its forms, with a buffer that holds whole entries only and is
 // always terminated within its size. The link check tool's health check of the master file
-// runs over the profile front end's result.
+// runs over the profile front end's result, whose installed names (what a repair writes) keep
+// every loaded vendor.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -97,6 +98,16 @@ void Load(rp1210::FrontEnd frontEnd) {
   rp1210::Rp1210Config config(frontEnd, hooks);
   config.LoadConfiguration();
   CheckConfig(config);
+  if (frontEnd == rp1210::FrontEnd::Profile) {
+    // A repair writes the installed names: every loaded vendor is among them, in its order.
+    const auto& installed = config.InstalledNames();
+    std::size_t at = 0;
+    for (const rp1210::VendorRecord& vendor : config.Vendors()) {
+      while (at < installed.size() && installed[at] != vendor.ShortName()) ++at;
+      FUZZ_EXPECT(at < installed.size());
+      ++at;
+    }
+  }
 #ifdef KV_FUZZ_HEALTH_CHECK
   if (frontEnd == rp1210::FrontEnd::Profile) {
     const linkcheck::HealthCheck health =

@@ -179,6 +179,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string upper = UpperCaseFileName(input);
   FUZZ_EXPECT(upper.size() == input.size());
   const std::string shortName = ShortNameOfPath(input);
-  FUZZ_EXPECT(shortName.find_first_of("/\\.") == std::string::npos);
+  FUZZ_EXPECT(shortName.find_first_of("/\\") == std::string::npos);
+  const auto slash = input.find_last_of("/\\");
+  const std::string_view fileName =
+      std::string_view(input).substr(slash == std::string::npos ? 0 : slash + 1);
+  FUZZ_EXPECT(fileName.substr(0, shortName.size()) == shortName);
+  FUZZ_EXPECT(shortName.size() == fileName.size() || fileName[shortName.size()] == '.');
   return 0;
 }

@@ -43,7 +43,9 @@ DownloadOutcome RunDownload(const DownloadRequest& request, const DownloadServic
 
   std::unique_ptr<FlashLibrary> library = services.loader->Load(dllName);
   if (!library) {
-    observer.ShowError(FormatText(kLoadLibraryFailed, services.loader->Directory().c_str(), dllName));
+    // The file that was looked for, by the name it has on this system.
+    observer.ShowError(FormatText(kLoadLibraryFailed, services.loader->Directory().c_str(),
+                                  services.loader->FileName(dllName).c_str()));
     return DownloadOutcome::LibraryMissing;
   }
   std::string missing;

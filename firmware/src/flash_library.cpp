@@ -27,8 +27,12 @@ bool Bind(const FlashLibrary& library, const char* name, Function& function, std
 
 }  // namespace
 
+std::string DirectoryLibraryLoader::FileName(const std::string& dllName) const {
+  return platform::NativeLibraryFileName(dllName);
+}
+
 std::unique_ptr<FlashLibrary> DirectoryLibraryLoader::Load(const std::string& dllName) {
-  const std::string path = platform::JoinPath(directory_, platform::NativeLibraryFileName(dllName));
+  const std::string path = platform::JoinPath(directory_, FileName(dllName));
   platform::DynamicLibrary library;
   if (!library.Open(path)) {
     lastError_ = library.LastError();

@@ -138,6 +138,13 @@ TEST(Download, FailuresLeaveTheDefaultsAlone) {
   }
 }
 
+// The file the loader looks for: the message names it as it is named on this system.
+#ifdef _WIN32
+constexpr char kSerialLibraryFile[] = "ZB_H.dll";
+#else
+constexpr char kSerialLibraryFile[] = "zb_h.so";
+#endif
+
 TEST(Download, AMissingLibraryOrFunctionIsReportedAndChangesNoButton) {
   testsupport::TempDir empty;
   const struct {
@@ -147,8 +154,8 @@ TEST(Download, AMissingLibraryOrFunctionIsReportedAndChangesNoButton) {
     std::string message;
   } cases[] = {
       {"no ZB_H", true, "",
-       "Error:  LoadLibrary( Directory=\"" + empty.path() +
-           "\", DLLFileName=\"ZB_H.dll\" ) failed!\nUnable to flash new firmware."},
+       "Error:  LoadLibrary( Directory=\"" + empty.path() + "\", DLLFileName=\"" + kSerialLibraryFile +
+           "\" ) failed!\nUnable to flash new firmware."},
       {"no InitializeCommunication", false, "InitializeCommunication",
        "Function [InitializeCommunication] not found in DLL [/fake/ZB_H.dll]!\nUnable to flash new "
        "firmware."},

@@ -1,7 +1,9 @@
 // rlxflash as a workshop script runs it: in a directory of its own, with exit codes.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +11,7 @@
 
 #include "firmware/settings.h"
 #include "firmware/texts.h"
+#include "platform/directory_entries.h"
 #include "sim_support.h"
 
 namespace {
@@ -42,9 +45,11 @@ TEST_F(RlxFlashCommand, WritesAnSrecCatImageByteForByteAndRemembersIt) {
   ASSERT_EQ(
       Status(
           "srec_cat -generate 0x100 0x2345 -random -generate 0x3000 0x3100 -random -o image.s19 -motorola "
-          "-execution-start-address=0x100 && srec_cat image.s19 -fill 0xFF 0 0x3100 -o expected.bin -binary"),
+          "-execution-start-address=0x100 && srec_cat image.s19 -fill 0xFF 0 0x3100 -o expected.bin -binary "
+          "&& mkdir sub"),
       0);
-  EXPECT_EQ(RunRlxFlash("image.s19"), 0) << Output("err.txt");
+  // Named in a roundabout way, remembered plainly.
+  EXPECT_EQ(RunRlxFlash("./sub/.././/image.s19"), 0) << Output("err.txt");
   EXPECT_EQ(Output("rlx-adapter-0.bin"), Output("expected.bin"));
   EXPECT_NE(Output("out.txt").find("progress 100%"), std::string::npos);
   const firmware::FirmwareSettings settings(Settings());
@@ -79,6 +84,51 @@ TEST_F(RlxFlashCommand, SerialAdapterOnTheNamedPort) {
   EXPECT_NE(Output("out.txt").find("port COM40"), std::string::npos);
 }
 
+// rlxflash killed in the middle of writing the adapter's memory: nothing of the unfinished write
+// is left under a name in the working directory, and the next run writes the memory whole.
+TEST_F(RlxFlashCommand, AKilledWriteLeavesNothingNamed) {
+  ASSERT_EQ(
+      Status("srec_cat -generate 0 0x10000 -random -o image.s19 -motorola -execution-start-address=0 && "
+             "srec_cat image.s19 -o expected.bin -binary"),
+      0);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::setenv("RLX_SIM_FLASH_RATE", "16384", 1);  // four seconds for the image
+    ::execl(KV_RLXFLASH, KV_RLXFLASH, "image.s19", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  // Killed once the write is under way.
+  std::string said;
+  char buffer[256];
+  for (ssize_t n;
+       said.find("progress 20%") == std::string::npos && (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+    said.append(buffer, static_cast<std::size_t>(n));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(out[0]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << said;
+
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : platform::ScanDirectoryEntries(place_.dir.path(), "*rlx-adapter*"))
+      names.push_back(entry.name);
+    for (const auto& entry : platform::ScanDirectoryEntries(place_.dir.path(), ".*"))
+      names.push_back(entry.name);
+    return names;
+  };
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(RunRlxFlash("image.s19"), 0) << Output("err.txt");
+  EXPECT_EQ(leftovers(), (std::vector<std::string>{"rlx-adapter-0.bin", "rlx-adapter-0.tag"}));
+  EXPECT_EQ(Output("rlx-adapter-0.bin"), Output("expected.bin"));
+}
+
 TEST_F(RlxFlashCommand, ExitCodes) {
   place_.dir.Write("image.s19", firmware_test::SmallImage().text);
   const struct {
@@ -92,11 +142,20 @@ TEST_F(RlxFlashCommand, ExitCodes) {
       {"--port", 64},
       {"--verbose image.s19", 64},
       {"image.s19 other.s19", 64},
+      // A port the adapter's connection cannot use, the default adapter (3, USB) included.
+      {"--adapter 3 --port COM1 image.s19", 64},
+      {"--port COM1 image.s19", 64},
+      {"--adapter 1 --port USB image.s19", 64},
       {"--help", 0},
       {"missing.s19", 1},
       {"--adapter 1 image.s19", 1},  // no serial port at all
   };
   for (const auto& c : cases) EXPECT_EQ(RunRlxFlash(c.args), c.status) << c.args << "\n" << Output("err.txt");
+  RunRlxFlash("--adapter 4 --port USB image.s19");
+  EXPECT_EQ(
+      Output("err.txt").substr(0, Output("err.txt").find('\n')),
+      "rlxflash: --port USB does not fit adapter 4 (Serial - RLX 6 Plus), which is connected to a serial "
+      "port: give --port COMn");
   EXPECT_EQ(platform::ScanDirectory(place_.dir.path(), "rlx-adapter-*"), std::vector<std::string>{});
 }
 

@@ -2,6 +2,7 @@
 // What tests of the simulated flash libraries share: a serial device directory whose ports are
 // pseudo terminals, a working directory of the test's own, and S-record images.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,18 +23,28 @@ class PtyPort {
   PtyPort(const std::string& dir, const std::string& device) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) {
-      linked_ = ::symlink(::ptsname(master_), platform::JoinPath(dir, device).c_str()) == 0;
+      slavePath_ = ::ptsname(master_);
+      linked_ = ::symlink(slavePath_.c_str(), platform::JoinPath(dir, device).c_str()) == 0;
     }
   }
   ~PtyPort() {
+    if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
   }
   PtyPort(const PtyPort&) = delete;
   PtyPort& operator=(const PtyPort&) = delete;
   bool Linked() const { return linked_; }
+  const std::string& SlavePath() const { return slavePath_; }
+  // Opens the device exclusively, as a terminal program holds its port.
+  bool HoldExclusively() {
+    slave_ = ::open(slavePath_.c_str(), O_RDWR | O_NOCTTY);
+    return slave_ >= 0 && ::ioctl(slave_, TIOCEXCL) == 0;
+  }
 
  private:
   int master_ = -1;
+  int slave_ = -1;
+  std::string slavePath_;
   bool linked_ = false;
 };
 

@@ -3,6 +3,7 @@
 // thread, and the defaults.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "firmware/settings.h"
 #include "firmware/texts.h"
 #include "sim_support.h"
+#include "testsupport/ordinary_user.h"
 
 namespace {
 
@@ -131,6 +133,55 @@ TEST(SimulatedDownload, LibrariesConnectOnlyWhereAnAdapterCanBe) {
     EXPECT_NE(usbEntry->beginDownload(file.c_str(), "t"), 0) << file;
   }
   EXPECT_EQ(platform::ScanDirectory(place.dir.path(), "rlx-adapter-*"), std::vector<std::string>{});
+}
+
+// A serial port that cannot be opened says why: a port another program holds, one the user may
+// not open (not in the group that owns the serial devices), one without a device. An ordinary
+// user meets them all; root opens every device.
+TEST(SimulatedDownload, APortThatWillNotOpenSaysWhy) {
+  if (!testsupport::CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root to act as another user";
+  struct Case {
+    const char* name;
+    int com;
+    int result;
+    const char* says;
+  };
+  for (const Case& c :
+       {Case{"held by another program", 33, 3, "COM33: %d/ttyUSB0 is held by another program"},
+        Case{"no permission", 65, 4,
+             "COM65: %d/ttyACM0 may not be opened by this user (permission denied); a member of "
+             "the group that owns it may"},
+        Case{"no device", 34, 2, "COM34: no serial device %d/ttyUSB1"}}) {
+    SimulatedAdapterPlace place;
+    ::chmod(place.dir.path().c_str(), 0755);
+    ::chmod(place.Devices().c_str(), 0755);
+    PtyPort held(place.Devices(), "ttyUSB0");
+    PtyPort denied(place.Devices(), "ttyACM0");
+    ASSERT_TRUE(held.Linked() && denied.Linked());
+    ::chmod(held.SlavePath().c_str(), 0666);
+    ASSERT_TRUE(held.HoldExclusively());
+    ::chmod(denied.SlavePath().c_str(), 0600);
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const int result = testsupport::RunAsOrdinaryUser([&] {
+      ::dup2(err[1], 2);
+      firmware::DirectoryLibraryLoader loader(KV_FLASH_LIBRARY_DIR);
+      auto library = loader.Load(firmware::kSerialLibrary);
+      std::string missing;
+      const auto entry = library ? firmware::BindFlashLibrary(*library, missing) : std::nullopt;
+      return entry ? entry->initializeCommunication(c.com, nullptr) : 99;
+    });
+    ::close(err[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+      said.append(buffer, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    std::string expected = std::string("ZB_H.dll: ") + c.says + "\n";
+    expected.replace(expected.find("%d"), 2, place.Devices());
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(said, expected) << c.name;
+  }
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ void PrintUsage(std::ostream& out) {
         << "\n";
   }
   out << "                 (default: DefaultRLX of RLXFlash3.INI, else 3)\n"
-         "  --port COMn    the serial port of a serial adapter (default: the first one found)\n"
+         "  --port COMn    the serial port of a serial adapter (default: the first one found);\n"
+         "                 a USB adapter takes none, or USB\n"
          "Exit status: 0 written, 1 not written, 64 usage error.\n";
 }
 
@@ -72,6 +73,23 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     }
   }
   if (options.file.empty()) return "no firmware file given";
+  return std::nullopt;
+}
+
+// A port that the adapter's connection cannot use: a COM port for a USB adapter, "USB" for a
+// serial one. The download would only fail on it later, as if the adapter were not there.
+std::optional<std::string> PortMismatch(const std::string& port, int row) {
+  if (port.empty()) return std::nullopt;
+  const AdapterRow& adapter = Adapter(row);
+  const std::string name(adapter.label.empty() ? adapter.section : adapter.label);
+  if (adapter.connection == Connection::Usb && port != kUsbPort) {
+    return "--port " + port + " does not fit adapter " + std::to_string(row) + " (" + name +
+           "), which is connected by USB: give no --port, or --port USB";
+  }
+  if (adapter.connection == Connection::Serial && port == kUsbPort) {
+    return "--port USB does not fit adapter " + std::to_string(row) + " (" + name +
+           "), which is connected to a serial port: give --port COMn";
+  }
   return std::nullopt;
 }
 
@@ -130,12 +148,18 @@ int RunRlxFlash(int argc, const char* const* argv, FlashLibraryLoader& loader, s
   request.settingsFile = platform::JoinPath(platform::CurrentDirectory(), kSettingsFileName);
   // Nothing is written before the download succeeds, so a failed run leaves the settings alone.
   request.row = options.row.value_or(FirmwareSettings(request.settingsFile).ReadDefaultAdapter(false));
+  const AdapterRow& adapter = Adapter(request.row);
+  if (auto fault = PortMismatch(options.port, request.row)) {
+    err << "rlxflash: " << *fault << "\n";
+    PrintUsage(err);
+    return kExitUsage;
+  }
+  // Remembered as the window's file chooser would give it: absolute, without "." or "..".
   request.firmwareFile = platform::AbsolutePath(options.file);
   if (!platform::CanOpenForReading(request.firmwareFile)) {
     err << "rlxflash: cannot open " << request.firmwareFile << " for reading\n";
     return kExitNotWritten;
   }
-  const AdapterRow& adapter = Adapter(request.row);
   if (adapter.connection == Connection::Usb) {
     request.portEntry = kUsbPort;
   } else if (!options.port.empty()) {
@@ -153,7 +177,8 @@ int RunRlxFlash(int argc, const char* const* argv, FlashLibraryLoader& loader, s
   services.loader = &loader;
   out << "adapter " << request.row << " (" << (adapter.label.empty() ? adapter.section : adapter.label)
       << "), port " << request.portEntry << ", library "
-      << FlashLibraryFor(adapter.connection, services.system) << " from " << loader.Directory() << "\n"
+      << loader.FileName(FlashLibraryFor(adapter.connection, services.system)) << " from "
+      << loader.Directory() << "\n"
       << "firmware " << request.firmwareFile << "\n";
   ConsoleReports reports(out, err);
   if (RunDownload(request, services, reports) != DownloadOutcome::Written) {

@@ -1,7 +1,5 @@
 #include "linkcheck/ini_health.h"
 
-#include <algorithm>
-
 #include "platform/platform.h"
 
 namespace linkcheck {
@@ -20,10 +18,9 @@ HealthCheck CheckRp1210Ini(const rp1210::Rp1210Config& config, const std::string
                                                     "] exists, however unable to read [RP1210Support]->"
                                                     "APIImplementations from it."};
   }
-  std::string loaded;
-  config.ListVendorNames(loaded);
-  std::replace(loaded.begin(), loaded.end(), '|', ',');
-  if (loaded.size() == raw.size()) return {};
+  // What the repair tool would write: a vendor file that exists but cannot be read is no problem
+  // the repair can fix (the loader has said why it left it out), so it is no reason to offer it.
+  if (config.InstalledList().size() == raw.size()) return {};
   std::string message =
       "Problems found in the RP121032.INI file.  Some RP1210 programs may not work until they are fixed.\n\n"
       "It is suggested that you click the \"Fix/Change RP121032.INI File\" button to make these changes \n\n";

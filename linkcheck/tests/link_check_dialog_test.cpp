@@ -197,9 +197,13 @@ TEST(LinkCheckDialog, HealthCheckComparesOnlyTheLengths) {
       {"RI121032,,RA1210R", true, kProblems + kAdministrator},
       {"RI121032,RA1210R,MISSING", false, kProblems},
       {"RI121032,_RA1210R", false, kProblems},
+      // A vendor file that is there but cannot be read: the loader says so, and the repair tool
+      // would keep it, so there is nothing to offer a repair for.
+      {"RI121032,RA1210R,FOLDER", false, ""},
   };
   for (const auto& c : cases) {
     LctDir dir({{"RI121032", Driver::Virtual, {{1, ""}}}, {"RA1210R", Driver::Virtual, {{1, ""}}}}, c.listed);
+    std::filesystem::create_directory(platform::FileSystemPath(platform::JoinPath(dir.path(), "FOLDER.ini")));
     Window w(dir.path(), c.needsElevation);
     w.dialog->Initialise();
     EXPECT_EQ(w.dialog->LastHealthCheck().message, c.message) << c.listed;

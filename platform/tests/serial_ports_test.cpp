@@ -5,6 +5,7 @@
 #else
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -14,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/serial_ports.h"
+#include "testsupport/ordinary_user.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -118,6 +120,30 @@ TEST(SerialPorts, ListsDevicesThatExistEvenWhenHeld) {
   EXPECT_EQ(platform::ListSerialPorts().size(), 2u);
   ::unsetenv("SERIAL_DEVICE_DIR");
   EXPECT_EQ(platform::SerialDeviceDirectory(), "/dev");
+}
+
+// A device the user may not open is there all the same, and the refusal is told apart from a
+// port another program holds (root opens every device, so an ordinary user asks).
+TEST(SerialPorts, APortTheUserMayNotOpenIsDeniedAndListed) {
+  if (!testsupport::CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  Pty denied;
+  Pty held;
+  ASSERT_EQ(::symlink(denied.SlavePath().c_str(), dir.File("ttyUSB0").c_str()), 0);
+  ASSERT_EQ(::symlink(held.SlavePath().c_str(), dir.File("ttyUSB1").c_str()), 0);
+  ::chmod(denied.SlavePath().c_str(), 0600);
+  ::chmod(held.SlavePath().c_str(), 0666);
+  ASSERT_TRUE(held.HoldExclusively());
+  EXPECT_EQ(
+      testsupport::RunAsOrdinaryUser([&] {
+        const bool listed =
+            platform::ListSerialPorts(dir.path()) == std::vector<std::string>{"COM33", "COM34"};
+        return (platform::ProbeSerialPort(33, dir.path()) == platform::SerialPortState::Denied ? 0 : 1) +
+               (platform::ProbeSerialPort(34, dir.path()) == platform::SerialPortState::Held ? 0 : 2) +
+               (listed ? 0 : 4);
+      }),
+      0);
 }
 #endif
 

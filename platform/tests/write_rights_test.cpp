@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <optional>
@@ -72,6 +75,36 @@ INSTANTIATE_TEST_SUITE_P(
         RightsCase{"read_only_reported", 0777, 0444, false, Code(MissingRight::WriteFile), false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A master file that is a symbolic link into another folder is replaced in that folder: its rights
+// count, not those of the folder the link stands in.
+TEST(ReplaceRightsOfOrdinaryUser, LookAtTheFolderOfALinksTarget) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+  if (!testsupport::CanRunAsOrdinaryUser()) GTEST_SKIP() << "needs root to act as another user";
+  struct Case {
+    mode_t linkDirMode;
+    mode_t targetDirMode;
+    int expected;
+  };
+  for (const Case& c : {Case{0755, 0777, 0}, Case{0777, 0755, Code(MissingRight::WriteDirectory)}}) {
+    testsupport::TempDir tmp;
+    ::chmod(tmp.path().c_str(), 0755);
+    const std::string target = tmp.Write("real/rp121032.ini", "[A]\nK=1\n");
+    ::chmod(target.c_str(), 0666);
+    tmp.Write("rp1210/other.ini", "");
+    ASSERT_EQ(::symlink(target.c_str(), tmp.File("rp1210/RP121032.INI").c_str()), 0);
+    ::chmod(tmp.File("rp1210").c_str(), c.linkDirMode);
+    ::chmod(tmp.File("real").c_str(), c.targetDirMode);
+    EXPECT_EQ(testsupport::RunAsOrdinaryUser([&] {
+                return Code(platform::CheckReplaceRights(tmp.File("rp1210/rp121032.ini")), tmp.File("real"));
+              }),
+              c.expected)
+        << std::oct << c.linkDirMode << " " << c.targetDirMode;
+  }
+#endif
+}
+
 TEST(ReplaceRights, ReadOnlyAttributeAndMissingFileAreReportedToAnyUser) {
   testsupport::TempDir dir;
   const std::string file = dir.Write("RP121032.INI", "x");
@@ -80,11 +113,7 @@ TEST(ReplaceRights, ReadOnlyAttributeAndMissingFileAreReportedToAnyUser) {
   const auto problem = platform::CheckReplaceRights(dir.File("rp121032.ini"));
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->right, MissingRight::WriteFile);
-#ifdef _WIN32
-  const std::string named = dir.File("rp121032.ini");  // the file system matches it as named
-#else
   const std::string named = file;  // the file's own name, found without regard to case
-#endif
   EXPECT_EQ(problem->path, named);
   EXPECT_EQ(platform::DescribeRightsProblem(*problem),
             "write permission on the file [" + named + "] is missing (the file is read-only)");

@@ -121,6 +121,7 @@ void Rp1210Config::UnloadConfiguration() {
   if (frontEnd_ == FrontEnd::Profile) UnbindApi(api);
   // The documents hold views into the pool: they go first.
   vendors_.clear();
+  installed_.clear();
   master_.Clear();
   pool_.Release();
 }
@@ -166,6 +167,15 @@ const VendorRecord* Rp1210Config::FindVendor(std::string_view vendorName) const 
     if (EqualNoCase(vendor.ShortName(), vendorName)) return &vendor;
   }
   return nullptr;
+}
+
+std::string Rp1210Config::InstalledList() const {
+  std::string list;
+  for (const std::string& name : installed_) {
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
 }
 
 int Rp1210Config::ListVendors(std::string& text) const {

@@ -12,15 +12,17 @@ namespace {
 
 // The programs read values into buffers of 500 characters.
 constexpr std::size_t kValueLength = 499;
+constexpr std::size_t kWholeValue = std::string::npos;
 
 // A value as a Windows program sees it through its 500-character buffer: cut to 499 characters
-// and at a NUL, and absent when the reader returns nothing (a missing key and an empty value look
-// alike). Each file is parsed once per load and asked for all its values, with the answers
+// (or `length`) and at a NUL, and absent when the reader returns nothing (a missing key and an empty value
+// look alike). Each file is parsed once per load and asked for all its values, with the answers
 // ReadProfileString would give.
-Text ReadValue(const platform::ProfileDocument& file, std::string_view section, std::string_view key) {
+Text ReadValue(const platform::ProfileDocument& file, std::string_view section, std::string_view key,
+               std::size_t length = kValueLength) {
   const auto found = file.Find(section, key);
   if (!found) return std::nullopt;
-  std::string value(found->substr(0, std::min({found->size(), kValueLength, found->find('\0')})));
+  std::string value(found->substr(0, std::min({found->size(), length, found->find('\0')})));
   if (value.empty()) return std::nullopt;
   return value;
 }
@@ -85,6 +87,15 @@ std::string SectionKeyMessage(Where where, const std::string& path, const std::s
   return head + path + "\" section [" + section + "] parameter \"" + std::string(key) + "\" not found.\n";
 }
 
+// Whether anything at all stands at `path` (matched without regard to case): a vendor file that is
+// there, readable or not. Only a plain absence counts as missing.
+bool VendorFileExists(const std::string& path) {
+  platform::RegularFile file;
+  platform::FileProblem problem;
+  return file.Open(platform::ResolvePath(path), &problem) ||
+         problem.kind != platform::FileProblemKind::Missing;
+}
+
 // The number of records a list makes: one more than its commas as read, at most `capacity`.
 std::size_t RecordCount(const std::string& asRead, std::size_t capacity) {
   return std::min<std::size_t>(std::count(asRead.begin(), asRead.end(), ',') + 1, capacity);
@@ -93,6 +104,7 @@ std::size_t RecordCount(const std::string& asRead, std::size_t capacity) {
 }  // namespace
 
 int Rp1210Config::LoadWithProfile() {
+  installed_.clear();
   std::string directory = Directory();
   if (directory.empty()) directory = "c:\\windows";
 
@@ -103,7 +115,10 @@ int Rp1210Config::LoadWithProfile() {
     BoxMessage("ERROR:  Main RP1210 file (" + masterPath + ") not found in GetWindowsDirectory() directory.");
     return 0;
   }
-  Text implementations = ReadValue(master, "RP1210Support", "APIImplementations");
+  // The whole list, not the 499 characters a Windows program's buffer would hold: a name cut at
+  // the buffer's end would be reported missing, and a repair written from the cut list would
+  // remove every implementation after it.
+  Text implementations = ReadValue(master, "RP1210Support", "APIImplementations", kWholeValue);
   if (!implementations) {
     BoxMessage("Main RP1210 INI file [" + masterPath +
                "] exists, however unable to read [RP1210Support]->APIImplementations from it.");
@@ -111,18 +126,26 @@ int Rp1210Config::LoadWithProfile() {
   }
 
   CleanList(*implementations, CleanListForm::Profile);
+  bool full = false;
   for (std::string_view token : ListTokens(*implementations)) {
-    if (!std::isalnum(static_cast<unsigned char>(token.front()))) continue;
     const std::string path = UpperCaseFileName(platform::JoinPath(directory, std::string(token) + ".ini"));
     if (!IsPlainFileName(token)) {
+      if (!std::isalnum(static_cast<unsigned char>(token.front()))) continue;
       BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
                  "] is not a file of the RP1210 directory and will be ignored.");
+      continue;
+    }
+    // Past the capacity, and for names the loader skips, only whether the file is there counts.
+    if (full || !std::isalnum(static_cast<unsigned char>(token.front()))) {
+      if (VendorFileExists(path)) installed_.push_back(ShortNameOfPath(path));
       continue;
     }
     platform::ProfileDocument file;
     if (!file.Load(path, &problem)) {
       if (problem.kind != platform::FileProblemKind::Missing) {
-        // A file that is there but cannot be read is no more use than a missing one.
+        // A file that is there but cannot be read is no more use to a program than a missing one,
+        // but it is installed: a repair keeps it.
+        installed_.push_back(ShortNameOfPath(path));
         BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
                    "] cannot be read (" + problem.Reason() + ") and will be ignored.");
         continue;
@@ -137,11 +160,13 @@ int Rp1210Config::LoadWithProfile() {
       }
       continue;
     }
+    installed_.push_back(ShortNameOfPath(path));
     if (vendors_.size() == limits_.vendors) {
       BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
                  "] exceeds the limit of " + std::to_string(limits_.vendors) +
                  " implementations and will be ignored, as will those after it.");
-      break;
+      full = true;
+      continue;
     }
     VendorRecord vendor;
     vendor.iniPath = path;

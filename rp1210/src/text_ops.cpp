@@ -177,7 +177,7 @@ std::string UpperCaseFileName(std::string_view path) {
 std::string ShortNameOfPath(std::string_view path) {
   const auto separator = std::find_if(path.rbegin(), path.rend(), IsSeparator).base();
   std::string_view name(separator, path.end());
-  return std::string(name.substr(0, name.find('.')));
+  return std::string(name.substr(0, name.rfind('.')));
 }
 
 }  // namespace rp1210

@@ -131,6 +131,13 @@ TEST_F(Profile, LeavesOutVendorFilesThatCannotBeRead) {
 #endif
   EXPECT_EQ(t.messages, expected);
   EXPECT_TRUE(t.reports.empty());
+  // They are installed all the same: a repair keeps them.
+#ifdef _WIN32
+  const std::vector<std::string> installed = {"FOLDER", "VIRTDIR", "RI121032"};
+#else
+  const std::vector<std::string> installed = {"PIPE", "FOLDER", "VIRTDIR", "RI121032"};
+#endif
+  EXPECT_EQ(t.Config().InstalledNames(), installed);
 }
 
 // Every load reads the files afresh: what changed between two loads is seen by the second.
@@ -410,6 +417,8 @@ TEST_F(Profile, EnforcesItsCapacitiesAndReportsTheExcessOnce) {
 
   EXPECT_EQ(t.Load(), 50);
   const auto& config = t.Config();
+  EXPECT_EQ(config.InstalledNames().size(), 52u);  // those past the capacity are installed too
+  EXPECT_EQ(config.InstalledNames().back(), "V51");
   EXPECT_EQ(config.Vendors()[0].devices.size(), 250u);
   EXPECT_EQ(config.Vendors()[0].devices[1].deviceId, 2);
   EXPECT_EQ(config.Vendors()[0].devices[249].deviceId, 0);

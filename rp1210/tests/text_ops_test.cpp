@@ -140,6 +140,7 @@ TEST(PathNames, UpperCaseTheFileNameOnlyAndDeriveTheShortName) {
   EXPECT_EQ(rp1210::ShortNameOfPath("/a.b/RI121032.INI"), "RI121032");
   EXPECT_EQ(rp1210::ShortNameOfPath("C:\\WINDOWS\\RA1210R.INI"), "RA1210R");
   EXPECT_EQ(rp1210::ShortNameOfPath("/dir/NODOT"), "NODOT");
+  EXPECT_EQ(rp1210::ShortNameOfPath("/dir/SIM.X.INI"), "SIM.X");
 }
 
 TEST(ListTokens, DropsEmptyTokens) {

@@ -31,4 +31,20 @@ std::string RightsMissingMessage(const std::string& masterPath, const platform::
          ".  Changes have not been made; run Tidier as a user who has that right.";
 }
 
+std::string UnchangedMessage(const std::string& masterPath) {
+  return "NO CHANGE:  RP1210 INI File [" + masterPath +
+         "] already holds the proposed list.  Nothing has been written and no backup made.";
+}
+
+std::string ChangedMeanwhileMessage(const std::string& masterPath) {
+  return "Unable to fix RP1210 INI File [" + masterPath +
+         "]:  another program changed [RP1210Support]->APIImplementations after Tidier read it.  Changes "
+         "have not been made; start Tidier again to see the new list.";
+}
+
+std::string LockFailedMessage(const std::string& masterPath, const std::string& reason) {
+  return "Unable to fix RP1210 INI File [" + masterPath +
+         "]:  it could not be locked against other writers (" + reason + ").  Changes have not been made.";
+}
+
 }  // namespace tidier

@@ -1,7 +1,9 @@
 #include "tidier/tidier_dialog.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/profile_lock.h"
 #include "platform/whole_copy.h"
 #include "platform/write_rights.h"
 #include "rp1210/config.h"
@@ -14,6 +16,12 @@ namespace tidier {
 namespace {
 constexpr char kSection[] = "RP1210Support";
 constexpr char kKey[] = "APIImplementations";
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
 }  // namespace
 
 TidierDialog::TidierDialog(ui::Prompts& prompts, TidierEnvironment environment)
@@ -63,10 +71,8 @@ void TidierDialog::Initialise() {
   }
   currentBox_.SetText(SectionText(currentValue_));
 
-  std::string names;
-  config_->ListVendorNames(names);
-  std::replace(names.begin(), names.end(), '|', ',');
-  SetProposed(std::move(names));
+  // Every installed implementation, also those the loader could not read or had no room for.
+  SetProposed(config_->InstalledList());
 
   canChange_ = true;
   makeChanges_.SetEnabled(true);
@@ -118,11 +124,13 @@ void TidierDialog::VendorSelectionChanged() {
 
 bool TidierDialog::MoveVendorToFront(std::string_view name) {
   if (!canChange_) return false;
-  const rp1210::VendorRecord* vendor = config_->FindVendor(name);
-  if (vendor == nullptr) return false;
-  SetProposed(MoveToFront(proposedValue_, vendor->ShortName()));
+  const auto& installed = config_->InstalledNames();
+  const auto found = std::find_if(installed.begin(), installed.end(),
+                                  [name](const std::string& n) { return EqualNoCase(n, name); });
+  if (found == installed.end()) return false;
+  SetProposed(MoveToFront(proposedValue_, *found));
   for (std::size_t i = 0; i < entryNames_.size(); ++i) {
-    if (entryNames_[i] == vendor->ShortName()) vendors_.SetSelected(static_cast<int>(i));
+    if (entryNames_[i] == *found) vendors_.SetSelected(static_cast<int>(i));
   }
   return true;
 }
@@ -132,17 +140,43 @@ ChangeOutcome TidierDialog::MakeChanges() {
   const std::string dir = Directory();
   // The file the start read, whatever the case of its name.
   const std::string master = platform::ResolvePath(platform::JoinPath(dir, kMasterFileName));
-  // Both the backup and the rewrite must be possible before either is started.
-  if (const auto problem = platform::CheckReplaceRights(master)) {
+  if (proposedValue_ == currentValue_) {
+    Show(UnchangedMessage(master));
+    return ChangeOutcome::Unchanged;
+  }
+  // Both the backup (beside the master file's name) and the rewrite (where a link leads) must be
+  // possible before either is started.
+  auto problem = platform::CheckReplaceRights(master);
+  if (!problem) problem = platform::CheckCreateRights(dir);
+  if (problem) {
     Show(RightsMissingMessage(master, *problem));
     return ChangeOutcome::RightsMissing;
+  }
+
+  // From here to the rewrite no other writer of the file comes between: the backup number is
+  // chosen, the copy made and the list written on what this lock guards.
+  platform::ProfileLock lock;
+  int error = 0;
+  if (!lock.Acquire(master, &error)) {
+    Show(LockFailedMessage(master, platform::SystemErrorText(error)));
+    return ChangeOutcome::LockFailed;
+  }
+  std::string now;
+  platform::ReadProfileString(lock.Target(), kSection, kKey, now);
+  if (now == proposedValue_) {
+    Show(UnchangedMessage(master));
+    return ChangeOutcome::Unchanged;
+  }
+  if (now != currentValue_) {
+    Show(ChangedMeanwhileMessage(master));
+    return ChangeOutcome::ChangedMeanwhile;
   }
   backupPath_ = NextBackupPath(dir);
   if (!platform::CopyFileWhole(master, backupPath_)) {
     Show(BackupFailedMessage(master, backupPath_));
     return ChangeOutcome::BackupFailed;
   }
-  if (!platform::WriteProfileString(master, kSection, kKey, proposedValue_)) {
+  if (!lock.Write(kSection, kKey, proposedValue_)) {
     Show(NotWrittenMessage(master, backupPath_));
     return ChangeOutcome::NotWritten;
   }

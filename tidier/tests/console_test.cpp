@@ -67,6 +67,13 @@ TEST(Console, ExitCodes) {
   EXPECT_EQ(Tidier(dir + " --check").exitCode, 2);  // no vendors
   f.WriteMaster("[RP1210Support]\nAPIImplementations=RI121032\n");
   EXPECT_EQ(Tidier(dir + " --check").exitCode, 0);
+  // Nothing to fix: nothing written, no backup.
+  const ConsoleRun healthy = Tidier(dir + " --fix");
+  EXPECT_EQ(healthy.exitCode, 0);
+  EXPECT_NE(healthy.output.find("NO CHANGE:  RP1210 INI File [" + f.MasterPath() + "] already holds"),
+            std::string::npos)
+      << healthy.output;
+  EXPECT_TRUE(f.Backups().empty());
   const ConsoleRun unknown = Tidier(dir + " --fix --first NOSUCH");
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_NE(unknown.output.find("No vendor named NOSUCH"), std::string::npos);

@@ -1,7 +1,9 @@
 // "Make Changes" killed at random moments, over and over: the master file is always the old or
-// the new list, and every backup is a whole copy of one of them.
+// the new list, every backup is a whole copy of one of them, and after the next run nothing else
+// (no temporary file of a killed copy or write) is left in the folder.
 #include <gtest/gtest.h>
 
+#include "platform/directory_entries.h"
 #include "testsupport/kill_writer.h"
 #include "tidier_fixture.h"
 
@@ -33,7 +35,8 @@ TEST(KillTest, MasterAndBackupsAreNeverTorn) {
     d.MakeChanges();
   };
   std::size_t backups = 0;
-  const auto check = [&] {
+  int killsLeavingMore = 0;
+  const auto allWhole = [&] {
     const std::string master = f.Master();
     bool whole = master == a || master == b;
     const auto names = f.Backups();
@@ -42,10 +45,18 @@ TEST(KillTest, MasterAndBackupsAreNeverTorn) {
       whole = whole && (copy == a || copy == b);
     }
     backups = names.size();
-    return whole;
+    // The master file, the two vendor files and the backups: nothing else.
+    return whole && platform::ScanDirectoryEntries(f.dir.path(), "*").size() == 3 + names.size() &&
+           platform::ScanDirectoryEntries(f.dir.path(), ".*").empty();
+  };
+  const auto check = [&] {
+    if (!allWhole()) ++killsLeavingMore;
+    round(1);  // the next run
+    return allWhole();
   };
   EXPECT_EQ(testsupport::KillWriterRepeatedly(150, 2024, round, check), std::vector<int>{});
   EXPECT_GT(backups, 0u);
+  RecordProperty("KillsLeavingMoreThanWholeFiles", killsLeavingMore);
 #endif
 }
 

@@ -219,7 +219,7 @@ TEST_P(NextBackup, TakesTheLargestNumberPlusOne) {
   const BackupCase& c = GetParam();
   TidierFixture f;
   f.AddVendor("RI121032", "RLX 6 Plus");
-  const std::string master = "[RP1210Support]\nAPIImplementations=RI121032\n";
+  const std::string master = "[RP1210Support]\nAPIImplementations=ri121032\n";  // something to fix
   f.WriteMaster(master);
   for (const auto& name : c.files) f.dir.Write(name, "older backup " + name);
   for (const auto& name : c.directories) f.dir.Write(name + "/inside", "");
@@ -248,23 +248,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {"RP121032.INI.bak-9"},
                    "RP121032.INI.bak-3"},
         BackupCase{"text_counts_as_zero", {"RP121032.INI.bak-old"}, {}, "RP121032.INI.bak-1"},
-        BackupCase{"huge_number", {"RP121032.INI.bak-99999999999"}, {}, "RP121032.INI.bak-2147483648"}),
+        BackupCase{"negative_number_counts_not", {"RP121032.INI.bak--5"}, {}, "RP121032.INI.bak-0"},
+        BackupCase{"huge_number", {"RP121032.INI.bak-99999999999"}, {}, "RP121032.INI.bak-100000000000"},
+        // Counting stopped at the largest int: every run after this one took bak-2147483648 again.
+        BackupCase{"past_the_largest_int",
+                   {"RP121032.INI.bak-2147483647", "RP121032.INI.bak-2147483648"},
+                   {},
+                   "RP121032.INI.bak-2147483649"},
+        BackupCase{"longer_than_any_integer",
+                   {"RP121032.INI.bak-0099999999999999999999999"},
+                   {},
+                   "RP121032.INI.bak-100000000000000000000000"},
+        // The count skips directories; the name it gives must not be one, or every run fails on it.
+        BackupCase{"next_name_taken_by_a_directory", {}, {"RP121032.INI.bak-0"}, "RP121032.INI.bak-1"},
+        BackupCase{"next_names_taken_by_directories",
+                   {"RP121032.INI.bak-1"},
+                   {"RP121032.INI.bak-2", "RP121032.INI.bak-3"},
+                   "RP121032.INI.bak-4"}),
     [](const auto& p) { return std::string(p.param.name); });
-
-TEST(MakeChangesFailures, ATakenBackupNameWritesNothing) {
-  TidierFixture f;
-  f.AddVendor("RI121032", "RLX 6 Plus");
-  const std::string master = "[RP1210Support]\nAPIImplementations=ri121032\n";
-  f.WriteMaster(master);
-  f.dir.Write("RP121032.INI.bak-0/inside", "");  // the only match is a directory: bak-0 is next
-  tidier::TidierDialog& d = f.Open();
-  f.Forget();
-
-  EXPECT_EQ(d.MakeChanges(), ChangeOutcome::BackupFailed);
-  EXPECT_EQ(f.Messages(), std::vector<std::string>{
-                              tidier::BackupFailedMessage(f.MasterPath(), f.dir.File("RP121032.INI.bak-0"))});
-  EXPECT_EQ(f.Master(), master);
-}
 
 TEST(MakeChangesFailures, ReadOnlyMasterIsReportedBeforeAnyBackup) {
   TidierFixture f;

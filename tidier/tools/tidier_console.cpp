@@ -2,7 +2,7 @@
 //
 //   tidier [--dir DIR] --check              exit 0 healthy, 1 problems found, 2 no master file or
 //                                           no vendors, 64 usage error
-//   tidier [--dir DIR] --fix [--first NAME] exit 0 fixed, 1 failure
+//   tidier [--dir DIR] --fix [--first NAME] exit 0 fixed (or nothing to change), 1 failure
 //
 // Both print what the window shows: the loader's reports and messages, the current and the
 // proposed [RP1210Support] text; --fix then takes the "Make Changes" path (numbered backup, then
@@ -31,7 +31,8 @@ constexpr char kUsage[] =
     "  --check       print the current and the proposed list; exit 0 when healthy, 1 when problems\n"
     "                were found, 2 when there is no master file or no vendor\n"
     "  --fix         back the master file up as RP121032.INI.bak-N and write the proposed list;\n"
-    "                exit 0 on success, 1 on failure\n"
+    "                exit 0 on success or when the file already holds it (no backup then),\n"
+    "                1 on failure\n"
     "  --first NAME  put the vendor NAME first in the list that --fix writes\n";
 
 struct Arguments {
@@ -107,13 +108,14 @@ int Check(tidier::TidierDialog& dialog) {
 int Fix(tidier::TidierDialog& dialog, const std::optional<std::string>& first) {
   if (!dialog.CanChange()) return 1;
   if (first && !dialog.MoveVendorToFront(*first)) {
-    std::printf("No vendor named %s was loaded from the master file; nothing has been changed.\n",
+    std::printf("No vendor named %s is installed in the master file's list; nothing has been changed.\n",
                 first->c_str());
     return 1;
   }
   PrintBoxes(dialog);
   std::printf("\n");
-  return dialog.MakeChanges() == tidier::ChangeOutcome::Fixed ? 0 : 1;
+  const tidier::ChangeOutcome outcome = dialog.MakeChanges();
+  return outcome == tidier::ChangeOutcome::Fixed || outcome == tidier::ChangeOutcome::Unchanged ? 0 : 1;
 }
 
 }  // namespace

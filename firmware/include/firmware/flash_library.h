@@ -26,6 +26,9 @@ class FlashLibraryLoader {
   virtual std::string Directory() const = 0;
   // Loads a library named the Windows way ("ZB_H.dll"); nullptr when it cannot be loaded.
   virtual std::unique_ptr<FlashLibrary> Load(const std::string& dllName) = 0;
+  // The name of the file Load looks for in Directory(), for messages (the Windows name unless a
+  // loader looks for another).
+  virtual std::string FileName(const std::string& dllName) const { return dllName; }
 };
 
 // Loads from one directory by absolute path, under the system's own file name for the library
@@ -35,6 +38,8 @@ class DirectoryLibraryLoader : public FlashLibraryLoader {
   explicit DirectoryLibraryLoader(std::string directory) : directory_(std::move(directory)) {}
   std::string Directory() const override { return directory_; }
   std::unique_ptr<FlashLibrary> Load(const std::string& dllName) override;
+  // "zb_h.so" for "ZB_H.dll" on Linux; the name itself on Windows.
+  std::string FileName(const std::string& dllName) const override;
   // The loader's text for the last failure of Load.
   const std::string& LastError() const { return lastError_; }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The RP121032.INI health check: does APIImplementations name exactly the vendors the
-// configuration loaded? An entry whose vendor file is missing, an entry that does not start with a
-// letter or digit, blanks, empty entries or a trailing comma all make the raw value longer than
-// the list of loaded names; only the lengths are compared, so a difference in letter case alone
-// is no problem.
+// The RP121032.INI health check: does APIImplementations name exactly the installed vendors, the
+// list the repair tool would write (Rp1210Config::InstalledNames)? An entry whose vendor file is
+// missing, blanks, empty entries or a trailing comma all make the raw value longer than that list;
+// only the lengths are compared, so a difference in letter case alone is no problem. A vendor file
+// that exists but cannot be read is left out of the loaded vendors (the loader says why), but a
+// repair keeps it, so it is no problem here.
 #include <string>
 
 #include "rp1210/config.h"

@@ -201,7 +201,8 @@ bool GetReadOnly(const std::string& path, bool& readOnly, int* errorCode = nullp
 // Makes a read-only file writable, leaving its other permission bits alone.
 bool ClearReadOnly(const std::string& path, int* errorCode = nullptr);
 // Copies a regular file; fails (kErrorAlreadyExists) when the target exists, EISDIR or EINVAL when
-// the source is a directory or no regular file (a FIFO, a device).
+// the source is a directory or no regular file (a FIFO, a device). It is CopyFileWhole
+// (whole_copy.h): the copy is named only when it is complete.
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode = nullptr);
 // Names (not paths) of the regular files in `dir` whose names match `pattern` ('*' and '?',
 // compared without regard to case), sorted byte-wise. Windows scans with FindFirstFile and

@@ -32,14 +32,17 @@ int ComPortNumber(std::string_view name);
 enum class SerialPortState {
   Missing,  // no such device, or a ttyS device file with no UART behind it
   Free,     // the device opened (and was closed again at once)
-  Held,     // the device exists but refused the open: another program holds it, or access denied
+  Held,     // the device exists but another program holds it (Windows: also "access denied",
+            // which is how Windows refuses a port that is open elsewhere)
+  Denied,   // POSIX: the device exists but this user may not open it (EACCES, EPERM), as for a
+            // user outside the group that owns the serial devices
 };
 
 // The open test of one port: open for reading and writing without waiting for a carrier and
 // without becoming its controlling terminal, close again at once.
 SerialPortState ProbeSerialPort(int comNumber, const std::string& deviceDir = SerialDeviceDirectory());
 
-// "COMn" of every port that exists (Free or Held), in ascending number.
+// "COMn" of every port that exists (Free, Held or Denied), in ascending number.
 std::vector<std::string> ListSerialPorts(const std::string& deviceDir = SerialDeviceDirectory());
 
 }  // namespace platform

@@ -26,9 +26,10 @@ struct RightsProblem {
 
 // What stands in the way of replacing the file at `path` (read and write on the file; on its
 // directory, creating and renaming files, and in a directory whose sticky bit is set, owning the
-// file or the directory). With `readOnlyIsFine` the file's read-only attribute (the owner's write
-// bit) is not reported: the caller clears that attribute itself before writing.
-// Nothing when every right is there.
+// file or the directory). The file is the one a write changes: for a symbolic link its final
+// target, whose directory is then the one that needs the rights (and is named in the problem). With
+// `readOnlyIsFine` the file's read-only attribute (the owner's write bit) is not reported: the caller clears
+// that attribute itself before writing. Nothing when every right is there.
 std::optional<RightsProblem> CheckReplaceRights(const std::string& path, bool readOnlyIsFine = false);
 
 // What stands in the way of creating a file in the directory `dir`.

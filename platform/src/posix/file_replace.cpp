@@ -23,12 +23,6 @@ constexpr char kTempMark[] = ".kvtmp-";
 constexpr std::size_t kTempMarkLength = sizeof kTempMark - 1;
 constexpr std::size_t kTempSuffixLength = 6;
 
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool IsTempSuffix(std::string_view s) {
   if (s.size() != kTempSuffixLength) return false;
   for (char c : s) {
@@ -37,25 +31,36 @@ bool IsTempSuffix(std::string_view s) {
   return true;
 }
 
-std::string TempName(const std::string& leaf) {
+std::string TempName(const std::string& leaf, bool hidden) {
   static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kChars - 2);
-  std::string name = leaf + kTempMark;
+  std::string name = (hidden ? "." : "") + leaf + kTempMark;
   for (std::size_t i = 0; i < kTempSuffixLength; ++i) name += kChars[pick(random)];
   return name;
 }
 
-bool WriteAll(int fd, const std::string& content, int& err) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+// Our own temporary names: "<leaf>.kvtmp-XXXXXX", or hidden ".<leaf>.kvtmp-XXXXXX".
+bool IsTemporaryName(std::string_view name) {
+  const auto mark = name.rfind(kTempMark);
+  return mark != std::string_view::npos && mark != 0 && IsTempSuffix(name.substr(mark + kTempMarkLength));
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size, int& err) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, bytes, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       err = errno;
       return false;
     }
-    done += static_cast<std::size_t>(n);
+    if (n == 0) {
+      err = EIO;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
   }
   return true;
 }
@@ -75,15 +80,23 @@ void KeepOwnerAndMode(int fd, const struct stat* old) {
   ::fchmod(fd, old->st_mode & 07777);
 }
 
+// The writer's mark on its file, held until it closes it. Taken at once: nothing else has the
+// file yet, except a sweeper that found a named file in the instant before (see Create).
+void MarkLive(int fd) {
+  while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
 // An unnamed file in the directory, or -1 when the file system has none (err 0) or on failure.
-int OpenUnnamed(int dirFd, int& err) {
+int OpenUnnamed(int dirFd, mode_t mode, int& err) {
   err = 0;
 #ifdef O_TMPFILE
-  const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
   if (fd >= 0) return fd;
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT) err = errno;
 #else
   (void)dirFd;
+  (void)mode;
 #endif
   return -1;
 }
@@ -97,42 +110,18 @@ bool LinkUnnamed(int dirFd, int fd, const std::string& name) {
   return ::linkat(AT_FDCWD, self.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-// Gives the unnamed file `fd` a temporary name in the directory (`name` is set only on success).
-bool NameUnnamed(int dirFd, int fd, const std::string& leaf, std::string& name, int& err) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = TempName(leaf);
-    if (LinkUnnamed(dirFd, fd, candidate)) {
-      name = candidate;
-      return true;
-    }
-    if (errno != EEXIST) {
-      err = errno;
-      return false;
-    }
-  }
-  err = EEXIST;
-  return false;
-}
-
-// A new named temporary file in the directory (`name` is set only on success).
-int OpenNamed(int dirFd, const std::string& leaf, std::string& name, int& err) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = TempName(leaf);
-    const int fd = ::openat(dirFd, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      name = candidate;
-      return fd;
-    }
-    if (errno != EEXIST) {
-      err = errno;
-      return -1;
-    }
-  }
-  err = EEXIST;
-  return -1;
-}
-
 }  // namespace
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 bool WriteTarget(const std::string& path, std::string& target, int& err) {
   target = path;
@@ -181,6 +170,113 @@ bool DirectoryLock::Acquire(const std::string& dir, int timeoutMs, int& err) {
   }
 }
 
+NewFile::~NewFile() {
+  if (fd_ < 0) return;
+  // Unlinked before the close releases the writer's mark, so that no sweeper takes a file still
+  // ours for a stale one.
+  if (!temp_.empty() && !published_) ::unlinkat(dirFd_, temp_.c_str(), 0);
+  ::close(fd_);
+}
+
+bool NewFile::Create(int dirFd, const std::string& leaf, bool hidden, mode_t mode, int& err) {
+  dirFd_ = dirFd;
+  leaf_ = leaf;
+  hidden_ = hidden;
+  fd_ = OpenUnnamed(dirFd, mode, err);
+  if (fd_ >= 0) {
+    MarkLive(fd_);
+    return true;
+  }
+  if (err != 0) return false;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = TempName(leaf, hidden);
+    const int fd = ::openat(dirFd, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      err = errno;
+      return false;
+    }
+    MarkLive(fd);
+    // A sweeper that opened the name before the mark was set may have removed it meanwhile.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      ::close(fd);
+      continue;
+    }
+    fd_ = fd;
+    temp_ = candidate;
+    return true;
+  }
+  err = EEXIST;
+  return false;
+}
+
+bool NewFile::Write(const void* data, std::size_t size, int& err) {
+  return WriteAll(fd_, data, size, err);
+}
+
+bool NewFile::Sync(int& err) {
+  if (::fsync(fd_) == 0) return true;
+  err = errno;
+  return false;
+}
+
+bool NewFile::Name(int& err) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = TempName(leaf_, hidden_);
+    if (LinkUnnamed(dirFd_, fd_, candidate)) {
+      temp_ = candidate;
+      return true;
+    }
+    if (errno != EEXIST) {
+      err = errno;
+      return false;
+    }
+  }
+  err = EEXIST;
+  return false;
+}
+
+bool NewFile::Publish(bool replace, int& err) {
+  if (temp_.empty()) {
+    // Unnamed: without replacing, the file takes the name directly, as a link fails when the name
+    // is taken; a rename over a file needs a name to rename.
+    if (!replace) {
+      if (!LinkUnnamed(dirFd_, fd_, leaf_)) {
+        err = errno;
+        return false;
+      }
+      published_ = true;
+      ::fsync(dirFd_);
+      return true;
+    }
+    if (!Name(err)) return false;
+  }
+  if (replace) {
+    if (::renameat(dirFd_, temp_.c_str(), dirFd_, leaf_.c_str()) != 0) {
+      err = errno;
+      return false;
+    }
+  } else {
+    // The no-replace rename; a file system without it is served as well by a link, which fails
+    // just the same when the name is taken.
+    if (::renameat2(dirFd_, temp_.c_str(), dirFd_, leaf_.c_str(), RENAME_NOREPLACE) != 0) {
+      if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        err = errno;
+        return false;
+      }
+      if (::linkat(dirFd_, temp_.c_str(), dirFd_, leaf_.c_str(), 0) != 0) {
+        err = errno;
+        return false;
+      }
+      ::unlinkat(dirFd_, temp_.c_str(), 0);
+    }
+  }
+  published_ = true;
+  ::fsync(dirFd_);  // the new name itself reaches the disk
+  return true;
+}
+
 void RemoveStaleTemporaries(int dirFd) {
   const int scanFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (scanFd < 0) return;
@@ -190,47 +286,29 @@ void RemoveStaleTemporaries(int dirFd) {
     return;
   }
   while (const dirent* entry = ::readdir(d)) {
-    const std::string_view name = entry->d_name;
-    const auto mark = name.rfind(kTempMark);
-    if (mark == std::string_view::npos || mark == 0 || !IsTempSuffix(name.substr(mark + kTempMarkLength)))
-      continue;
-    struct stat st {};
-    if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+    if (!IsTemporaryName(entry->d_name)) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Only a regular file of that name that no writer marks as its own; still the same file.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == opened.st_ino &&
+        named.st_dev == opened.st_dev) {
       ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::close(fd);
   }
   ::closedir(d);
 }
 
 bool ReplaceFile(int dirFd, const std::string& leaf, const std::string& content, const struct stat* old,
                  int& err) {
-  std::string name;
-  int fd = OpenUnnamed(dirFd, err);
-  const bool unnamed = fd >= 0;
-  if (!unnamed) {
-    if (err != 0) return false;
-    fd = OpenNamed(dirFd, leaf, name, err);
-    if (fd < 0) return false;
-  }
-  bool ok = WriteAll(fd, content, err);
-  if (ok) {
-    KeepOwnerAndMode(fd, old);
-    if (::fsync(fd) != 0) {
-      err = errno;
-      ok = false;
-    }
-  }
-  if (ok && unnamed) ok = NameUnnamed(dirFd, fd, leaf, name, err);
-  ::close(fd);
-  if (ok && ::renameat(dirFd, name.c_str(), dirFd, leaf.c_str()) != 0) {
-    err = errno;
-    ok = false;
-  }
-  if (!ok) {
-    if (!name.empty()) ::unlinkat(dirFd, name.c_str(), 0);
+  NewFile file;
+  if (!file.Create(dirFd, leaf, false, 0600, err) || !file.Write(content.data(), content.size(), err))
     return false;
-  }
-  ::fsync(dirFd);  // the rename itself reaches the disk
-  return true;
+  KeepOwnerAndMode(file.Fd(), old);
+  return file.Sync(err) && file.Publish(true, err);
 }
 
 }  // namespace platform::posix

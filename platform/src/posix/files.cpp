@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/whole_copy.h"
 
 namespace platform {
 namespace {
@@ -44,56 +45,8 @@ bool ClearReadOnly(const std::string& path, int* errorCode) {
 }
 
 bool CopyFileNoOverwrite(const std::string& from, const std::string& to, int* errorCode) {
-  // Only a regular file is copied: O_NONBLOCK keeps a FIFO from hanging the open.
-  const int in = ::open(ResolvePath(from).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (in < 0) {
-    SetError(errorCode, errno);
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-    SetError(errorCode, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    ::close(in);
-    return false;
-  }
-  ::fcntl(in, F_SETFL, ::fcntl(in, F_GETFL) & ~O_NONBLOCK);
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
-  if (out < 0) {
-    SetError(errorCode, errno);
-    ::close(in);
-    return false;
-  }
-  char buffer[65536];
-  bool ok = true;
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    ssize_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  const int err = errno;
-  if (::fsync(out) != 0 && ok) ok = false;
-  ::close(out);
-  ::close(in);
-  if (!ok) {
-    ::unlink(to.c_str());
-    SetError(errorCode, err != 0 ? err : EIO);
-  }
-  return ok;
+  // One copy for every caller: regular files only, and never a half-written file under `to`.
+  return CopyFileWhole(from, to, errorCode);
 }
 
 std::vector<std::string> ScanDirectory(const std::string& dir, std::string_view pattern) {

@@ -1,11 +1,12 @@
 #include "platform/pending_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "file_replace.h"
 
 namespace platform {
 namespace {
@@ -17,50 +18,53 @@ bool Fail(int* errorCode, int value) {
 
 }  // namespace
 
-PendingFile::PendingFile(std::string finalPath) : final_(std::move(finalPath)) {}
+struct PendingFile::State {
+  ~State() {
+    file.reset();  // before the directory it lives in
+    if (dirFd >= 0) ::close(dirFd);
+  }
+  int dirFd = -1;
+  std::unique_ptr<posix::NewFile> file;
+};
 
-PendingFile::~PendingFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  if (!temp_.empty() && !committed_) ::unlink(temp_.c_str());
-}
+PendingFile::PendingFile(std::string finalPath)
+    : final_(std::move(finalPath)), state_(std::make_unique<State>()) {}
+
+PendingFile::~PendingFile() = default;
 
 bool PendingFile::Create(int* errorCode) {
-  std::string name = final_ + ".XXXXXX";
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Fail(errorCode, errno);
-  handle_ = fd;
-  temp_ = std::move(name);
-  // mkstemp makes the file private to its owner; this one is an ordinary file of the user's.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  return true;
-}
-
-bool PendingFile::Write(const void* data, std::size_t size, int* errorCode) {
-  const char* bytes = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t written = ::write(static_cast<int>(handle_), bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return Fail(errorCode, written < 0 ? errno : EIO);
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
+  state_ = std::make_unique<State>();
+  state_->dirFd = ::open(posix::DirectoryOf(final_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (state_->dirFd < 0) return Fail(errorCode, errno);
+  // What killed writers left here goes first.
+  posix::RemoveStaleTemporaries(state_->dirFd);
+  // An ordinary file of the user's: the mode a new file gets, after the umask.
+  state_->file = std::make_unique<posix::NewFile>();
+  int err = 0;
+  if (!state_->file->Create(state_->dirFd, posix::LeafOf(final_), true, 0666, err)) {
+    state_->file.reset();
+    return Fail(errorCode, err);
   }
   return true;
 }
 
+bool PendingFile::Write(const void* data, std::size_t size, int* errorCode) {
+  int err = 0;
+  if (!state_->file) return Fail(errorCode, EBADF);
+  return state_->file->Write(data, size, err) || Fail(errorCode, err);
+}
+
 bool PendingFile::Close(int* errorCode) {
-  const int fd = static_cast<int>(handle_);
-  handle_ = -1;
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  const int closed = ::close(fd) == 0 ? 0 : errno;
-  if (synced != 0 || closed != 0) return Fail(errorCode, synced != 0 ? synced : closed);
-  return true;
+  int err = 0;
+  if (!state_->file) return Fail(errorCode, EBADF);
+  return state_->file->Sync(err) || Fail(errorCode, err);
 }
 
 bool PendingFile::Commit(int* errorCode) {
-  if (::rename(temp_.c_str(), final_.c_str()) != 0) return Fail(errorCode, errno);
-  committed_ = true;
+  int err = 0;
+  if (!state_->file) return Fail(errorCode, EBADF);
+  if (!state_->file->Publish(true, err)) return Fail(errorCode, err);
+  state_->file.reset();
   return true;
 }
 

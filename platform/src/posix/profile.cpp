@@ -1,5 +1,5 @@
-// Private-profile (INI) writes: every writer of a directory takes its lock for the
-// whole read-modify-write, and the file is replaced atomically.
+// Private-profile (INI) writes: every writer of a directory takes its lock for the whole
+// read-modify-write (ProfileLock), and the file is replaced atomically.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,6 +9,7 @@
 #include "file_replace.h"
 #include "platform/platform.h"
 #include "platform/profile_document.h"
+#include "platform/profile_lock.h"
 
 namespace platform {
 namespace {
@@ -33,31 +34,35 @@ int ErrorOf(const FileProblem& problem) {
   }
 }
 
-std::string LeafOf(const std::string& path) {
-  const auto slash = path.rfind(kPathSeparator);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind(kPathSeparator);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value, int* errorCode) {
-  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+struct ProfileLock::State {
   std::string target;
-  int err = 0;
-  if (!posix::WriteTarget(ResolvePath(path), target, err)) return Fail(errorCode, err);
-
   posix::DirectoryLock lock;
-  if (!lock.Acquire(DirectoryOf(target), kLockTimeoutMs, err)) return Fail(errorCode, err);
-  if (lock.Locked()) posix::RemoveStaleTemporaries(lock.Fd());
+};
+
+ProfileLock::ProfileLock() : state_(std::make_unique<State>()) {}
+ProfileLock::~ProfileLock() = default;
+
+const std::string& ProfileLock::Target() const {
+  return state_->target;
+}
+
+bool ProfileLock::Acquire(const std::string& path, int* errorCode) {
+  int err = 0;
+  if (!posix::WriteTarget(ResolvePath(path), state_->target, err)) return Fail(errorCode, err);
+  if (!state_->lock.Acquire(posix::DirectoryOf(state_->target), kLockTimeoutMs, err))
+    return Fail(errorCode, err);
+  return true;
+}
+
+bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
+                        int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  posix::RemoveStaleTemporaries(state_->lock.Fd());
 
   // Read under the lock, so that no other writer's change can fall between read and replace.
+  const std::string& target = state_->target;
   ProfileDocument document;
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
@@ -72,9 +77,17 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   const std::string text = ProfileTextWithValue(document, section, key, value);
   if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
     return Fail(errorCode, EILSEQ);
-  if (!posix::ReplaceFile(lock.Fd(), LeafOf(target), bytes, exists ? &st : nullptr, err))
+  int err = 0;
+  if (!posix::ReplaceFile(state_->lock.Fd(), posix::LeafOf(target), bytes, exists ? &st : nullptr, err))
     return Fail(errorCode, err);
   return true;
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Write(section, key, value, errorCode);
 }
 
 }  // namespace platform

@@ -56,10 +56,11 @@ SerialPortState ProbeSerialPort(int comNumber, const std::string& deviceDir) {
   if (::stat(path.c_str(), &st) != 0 || !S_ISCHR(st.st_mode)) return SerialPortState::Missing;
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    // Busy (held exclusively by another program) and access denied both mean the port is there.
+    // Busy (held exclusively by another program) and access denied both mean the port is there,
+    // but only the first is another program's doing: the second needs the user's rights mended.
     const int error = errno;
-    return error == EBUSY || error == EACCES || error == EPERM ? SerialPortState::Held
-                                                               : SerialPortState::Missing;
+    if (error == EBUSY) return SerialPortState::Held;
+    return error == EACCES || error == EPERM ? SerialPortState::Denied : SerialPortState::Missing;
   }
   const bool present = !IsOnBoardUart(comNumber) || UartIsPresent(fd);
   ::close(fd);

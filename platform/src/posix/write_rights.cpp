@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "file_replace.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -35,7 +36,12 @@ std::optional<RightsProblem> CheckCreateRights(const std::string& dir) {
 }
 
 std::optional<RightsProblem> CheckReplaceRights(const std::string& path, bool readOnlyIsFine) {
-  const std::string file = ResolvePath(path);
+  // The file the write really replaces, and so the directory it happens in: a symbolic link's
+  // final target.
+  std::string file;
+  int loop = 0;
+  if (!posix::WriteTarget(ResolvePath(path), file, loop))
+    return RightsProblem{MissingRight::ReadFile, path, loop};
   struct stat st {};
   if (::stat(file.c_str(), &st) != 0) return RightsProblem{MissingRight::ReadFile, file, errno};
   if (const int error = EffectiveAccess(file, R_OK); error != 0)

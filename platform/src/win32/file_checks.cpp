@@ -18,8 +18,8 @@ bool CanOpenForReading(const std::string& path) {
 }
 
 std::string AbsolutePath(const std::string& path) {
-  if (IsAbsolutePath(path)) return path;
-  // "C:x" is relative to the current directory of drive C:, which only the system knows.
+  // The system's own answer, "." and ".." taken out as Windows takes them (by the text, before any
+  // link): "C:x" is relative to the current directory of drive C:, which only the system knows.
   const std::wstring wide = win32::Widen(path);
   const std::wstring full =
       win32::FillWide([&](wchar_t* b, DWORD n) { return ::GetFullPathNameW(wide.c_str(), n, b, nullptr); });

@@ -13,7 +13,9 @@
 #include "common/profile_encoding.h"
 #include "platform/platform.h"
 #include "platform/profile_document.h"
+#include "platform/profile_lock.h"
 #include "win32/handle.h"
+#include "win32/new_file.h"
 
 namespace platform {
 namespace {
@@ -33,35 +35,9 @@ constexpr int kReaderWaitMs = 2'000;
 // its holder could be locked by a waiter that opened it before, while a newcomer creates and
 // locks a fresh one.
 constexpr wchar_t kLockName[] = L".kvlock";
+// The INI writer's temporary files, "NAME.kvtmp-XXXXXX" (see win32::RemoveStaleTemporaries).
 constexpr wchar_t kTempMark[] = L".kvtmp-";
 constexpr std::size_t kTempSuffixLength = 6;
-
-std::wstring FullPath(const std::string& path) {
-  const std::wstring wide = Widen(path);
-  std::wstring full =
-      FillWide([&](wchar_t* b, DWORD n) { return ::GetFullPathNameW(wide.c_str(), n, b, nullptr); });
-  return full.empty() ? wide : full;
-}
-
-// The file a write of `path` changes: symbolic links and junctions followed to the file itself,
-// so that a link stays a link, and the name spelt as the directory holds it. A file that does not
-// exist yet is written where its path says.
-std::wstring WriteTarget(const std::wstring& path) {
-  Handle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!file.Valid()) return path;
-  std::wstring final = FillWide([&](wchar_t* b, DWORD n) {
-    return ::GetFinalPathNameByHandleW(file.Get(), b, n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  });
-  if (final.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + final.substr(8);
-  if (final.rfind(L"\\\\?\\", 0) == 0) return final.substr(4);
-  return final.empty() ? path : final;
-}
-
-std::wstring DirectoryOf(const std::wstring& path) {
-  const auto slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? L"." : path.substr(0, slash);
-}
 
 // An exclusive lock on the directory's lock file, held while it lives.
 class DirectoryLock {
@@ -97,37 +73,6 @@ class DirectoryLock {
  private:
   Handle file_;
 };
-
-bool IsTempSuffix(std::wstring_view s) {
-  if (s.size() != kTempSuffixLength) return false;
-  for (wchar_t c : s) {
-    if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'))) return false;
-  }
-  return true;
-}
-
-// Removes the temporary files of our own naming ("NAME.kvtmp-XXXXXX") that a writer killed before
-// its replace left behind. Only called with the directory's lock held, when no writer of ours can
-// be busy there.
-void RemoveStaleTemporaries(const std::wstring& dir) {
-  WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileExW((dir + L"\\*" + kTempMark + L"*").c_str(), FindExInfoBasic, &found,
-                                     FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring_view name = found.cFileName;
-    const auto mark = name.rfind(kTempMark);
-    if (mark == std::wstring_view::npos || mark == 0 ||
-        !IsTempSuffix(name.substr(mark + std::char_traits<wchar_t>::length(kTempMark))) ||
-        (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-      continue;
-    }
-    const std::wstring path = dir + L"\\" + found.cFileName;
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(path.c_str());
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-}
 
 std::wstring TempName(const std::wstring& target) {
   static constexpr wchar_t kChars[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -239,17 +184,39 @@ bool PutInPlace(const std::wstring& temporary, const std::wstring& target, bool 
 
 }  // namespace
 
-bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value, int* errorCode) {
+struct ProfileLock::State {
+  std::wstring target;
+  std::string narrowTarget;
+  DirectoryLock lock;
+  bool acquired = false;
+};
+
+ProfileLock::ProfileLock() : state_(std::make_unique<State>()) {}
+ProfileLock::~ProfileLock() = default;
+
+const std::string& ProfileLock::Target() const {
+  return state_->narrowTarget;
+}
+
+bool ProfileLock::Acquire(const std::string& path, int* errorCode) {
+  state_->target = win32::WriteTarget(win32::FullPath(Widen(path)));
+  state_->narrowTarget = Narrow(state_->target);
+  DWORD error = 0;
+  if (!state_->lock.Acquire(win32::DirectoryOf(state_->target), kLockTimeoutMs, error))
+    return Fail(errorCode, error);
+  state_->acquired = true;
+  return true;
+}
+
+bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
+                        int* errorCode) {
   if (!ProfileEntryProblem(section, key, value).empty())
     return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
-  const std::wstring target = WriteTarget(FullPath(path));
-  const std::wstring dir = DirectoryOf(target);
-
-  DirectoryLock lock;
-  DWORD error = 0;
-  if (!lock.Acquire(dir, kLockTimeoutMs, error)) return Fail(errorCode, error);
-  RemoveStaleTemporaries(dir);
+  if (!state_->acquired) return Fail(errorCode, ERROR_INVALID_HANDLE);
+  const std::wstring& target = state_->target;
+  // Under the lock no writer of an INI file here is busy, so each of their temporary files is
+  // abandoned; the hidden ones of other writers are held open while they are live.
+  win32::RemoveStaleTemporaries(win32::DirectoryOf(target), false);
 
   // Read under the lock, so that no other writer's change can fall between read and replace.
   WIN32_FILE_ATTRIBUTE_DATA info{};
@@ -261,7 +228,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
       return Fail(errorCode, static_cast<DWORD>(kErrorAccessDenied));
     FileProblem problem;
-    if (!document.Load(Narrow(target), &problem)) return Fail(errorCode, ErrorOf(problem));
+    if (!document.Load(state_->narrowTarget, &problem)) return Fail(errorCode, ErrorOf(problem));
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     return Fail(errorCode, ::GetLastError());
   }
@@ -270,6 +237,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
   if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
     return Fail(errorCode, ERROR_NO_UNICODE_TRANSLATION);
 
+  DWORD error = 0;
   const std::wstring temporary =
       WriteTemporary(target, bytes, exists ? &info.ftLastWriteTime : nullptr, error);
   if (temporary.empty()) return Fail(errorCode, error);
@@ -278,6 +246,14 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     return Fail(errorCode, error);
   }
   return true;
+}
+
+bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value, int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty())
+    return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Write(section, key, value, errorCode);
 }
 
 }  // namespace platform

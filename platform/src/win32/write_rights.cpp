@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "win32/handle.h"
+#include "win32/new_file.h"
 
 namespace platform {
 namespace {
@@ -84,8 +85,10 @@ std::optional<RightsProblem> CheckCreateRights(const std::string& dir) {
   return std::nullopt;
 }
 
-std::optional<RightsProblem> CheckReplaceRights(const std::string& path, bool readOnlyIsFine) {
-  const std::wstring file = Widen(path);
+std::optional<RightsProblem> CheckReplaceRights(const std::string& linkedPath, bool readOnlyIsFine) {
+  // The file the write really replaces, and so the folder it happens in: a symbolic link's target.
+  const std::wstring file = win32::WriteTarget(win32::FullPath(Widen(linkedPath)));
+  const std::string path = win32::Narrow(file);
   const DWORD attributes = ::GetFileAttributesW(file.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return Problem(MissingRight::ReadFile, path, ::GetLastError());
   DWORD error = 0;

@@ -13,6 +13,8 @@
 //     afresh by the next load; validates id lists with CleanIdList, shows file-level problems in
 //     message boxes (a vendor file that exists but cannot be read is left out like a missing
 //     one, with a box saying why); capacities 50 vendors, 250 devices and 30 protocols per vendor.
+//     APIImplementations is read whole (no name is cut at a buffer's end), and the load notes every
+//     listed NAME whose vendor file exists, loaded or not (InstalledNames).
 // Both write one report per missing key to the report hook (standard output by default). A
 // configuration that exceeds a capacity is reported once and the excess is ignored.
 //
@@ -104,6 +106,15 @@ class Rp1210Config {
   const std::vector<VendorRecord>& Vendors() const { return vendors_; }
   // The first vendor whose NAME equals `vendorName` ignoring case, or nullptr.
   const VendorRecord* FindVendor(std::string_view vendorName) const;
+  // Profile front end: the NAMEs (upper case, in list order) of the last load's APIImplementations
+  // whose vendor file exists, whatever kind of file it is and whether or not it was loaded: files
+  // that cannot be read, names past the vendor capacity and names the loader skips for their first
+  // character count as well. Only names whose file is plainly absent, and names that are no file of
+  // the RP1210 directory, are left out. It is the longest list a repair may write without removing
+  // an installed implementation.
+  const std::vector<std::string>& InstalledNames() const { return installed_; }
+  // InstalledNames joined by commas, as APIImplementations spells a list ("RI121032,SIM.X").
+  std::string InstalledList() const;
   // Own reader: whether LoadConfiguration ran.
   bool IsLoaded() const { return loaded_; }
   // Own reader: the parsed rp121032.ini.
@@ -129,6 +140,7 @@ class Rp1210Config {
   StringPool pool_;  // declared before the documents whose texts it holds
   IniDocument master_;
   std::vector<VendorRecord> vendors_;
+  std::vector<std::string> installed_;  // profile front end: see InstalledNames
   bool loaded_ = false;
 };
 

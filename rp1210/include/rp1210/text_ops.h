@@ -89,7 +89,8 @@ bool IsPlainFileName(std::string_view name);
 // part keeps its case.
 std::string UpperCaseFileName(std::string_view path);
 
-// The short NAME of a vendor INI path: the text after the last '/' or '\\', up to the first dot.
+// The short NAME of a vendor INI path: the text after the last '/' or '\\' without its extension
+// (up to the last dot), so that the vendor file SIM.X.INI is the implementation SIM.X.
 std::string ShortNameOfPath(std::string_view path);
 
 }  // namespace rp1210

@@ -71,6 +71,10 @@ std::int32_t FlashSession::InitializeCommunication(std::int32_t port, RlxProgres
       case platform::SerialPortState::Held:
         Report("COM" + std::to_string(port) + ": " + device + " is held by another program");
         return kPortHeld;
+      case platform::SerialPortState::Denied:
+        Report("COM" + std::to_string(port) + ": " + device +
+               " may not be opened by this user (permission denied); a member of the group that owns it may");
+        return kPortDenied;
       case platform::SerialPortState::Free:
         break;
     }

@@ -22,7 +22,8 @@ enum DownloadResult : std::int32_t {
 enum ConnectResult : std::int32_t {
   kWrongPort = 1,    // a USB adapter is port 0; a serial one COM1..COM96
   kPortMissing = 2,  // no such serial device
-  kPortHeld = 3,     // the device exists but would not open
+  kPortHeld = 3,     // the device exists but another program holds it
+  kPortDenied = 4,   // the device exists but the user may not open it
 };
 
 class FlashSession {

@@ -5,32 +5,54 @@
 
 namespace flash {
 
-const MemoryImage::Span* MemoryImage::Overlapping(std::uint64_t address, std::size_t length) const {
-  if (length == 0) return nullptr;
+bool MemoryImage::Overlapping(std::uint64_t address, std::size_t length) const {
+  if (length == 0) return false;
   const std::uint64_t end = address + length;
-  auto after = spans_.upper_bound(address);
-  if (after != spans_.end() && after->first < end) return &after->second;
-  if (after != spans_.begin()) {
-    const Span& before = std::prev(after)->second;
-    if (before.address + before.bytes.size() > address) return &before;
-  }
-  return nullptr;
+  auto after = runs_.upper_bound(address);
+  if (after != runs_.end() && after->first < end) return true;
+  return after != runs_.begin() && std::prev(after)->second.end > address;
 }
 
-void MemoryImage::Add(std::uint64_t address, std::span<const std::uint8_t> bytes, int line) {
+void MemoryImage::Plan(std::uint64_t address, std::size_t length, int line) {
+  if (length == 0) return;
+  const auto after = runs_.upper_bound(address);
+  if (after != runs_.begin()) {
+    Run& before = std::prev(after)->second;
+    if (before.end == address) {
+      before.end += length;
+      return;
+    }
+  }
+  runs_.emplace_hint(after, address, Run{address + length, line});
+}
+
+void MemoryImage::Allocate(std::uint8_t fill) {
+  spans_.clear();
+  for (const auto& [address, run] : runs_) {
+    spans_.emplace_hint(
+        spans_.end(), address,
+        Span{address, std::vector<std::uint8_t>(static_cast<std::size_t>(run.end - address), fill),
+             run.line});
+  }
+}
+
+void MemoryImage::Write(std::uint64_t address, std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
-  spans_[address] = Span{address, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), line};
+  auto span = spans_.upper_bound(address);
+  if (span == spans_.begin()) return;
+  Span& into = std::prev(span)->second;
+  const std::uint64_t offset = address - into.address;
+  if (offset + bytes.size() > into.bytes.size()) return;  // not planned
+  std::copy(bytes.begin(), bytes.end(), into.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 std::uint64_t MemoryImage::End() const {
-  if (spans_.empty()) return 0;
-  const Span& last = spans_.rbegin()->second;
-  return last.address + last.bytes.size();
+  return runs_.empty() ? 0 : runs_.rbegin()->second.end;
 }
 
 std::size_t MemoryImage::ByteCount() const {
   std::size_t count = 0;
-  for (const auto& [address, span] : spans_) count += span.bytes.size();
+  for (const auto& [address, run] : runs_) count += static_cast<std::size_t>(run.end - address);
   return count;
 }
 

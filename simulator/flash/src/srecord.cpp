@@ -94,9 +94,43 @@ std::string HeaderText(const std::vector<std::uint8_t>& data) {
   return text;
 }
 
+// Calls `take(lineNumber, line)` for each line that is not empty (without its CR LF or LF), until
+// it returns false.
+template <typename Take>
+void ForEachLine(std::string_view text, Take&& take) {
+  int lineNumber = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!line.empty() && !take(lineNumber, line)) return;
+  }
+}
+
+// The line of the first data record before `beforeLine` that shares a byte with [start, end). The
+// image keeps no line per record, so an overlap, which ends the reading, looks for it again.
+int LineOfDataAt(std::string_view text, std::uint64_t start, std::uint64_t end, int beforeLine) {
+  int found = 0;
+  ForEachLine(text, [&](int lineNumber, std::string_view line) {
+    if (lineNumber >= beforeLine) return false;
+    Record record;
+    if (!Decode(line, record) && record.type >= 1 && record.type <= 3 && record.address < end &&
+        record.address + record.data.size() > start) {
+      found = lineNumber;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
 class Reader {
  public:
-  explicit Reader(const SRecordLimits& limits) : limits_(limits) {}
+  Reader(std::string_view text, const SRecordLimits& limits) : text_(text), limits_(limits) {}
 
   // Takes one record; a fault text when it may not stand where it stands.
   std::optional<std::string> Take(const Record& record, int line) {
@@ -135,7 +169,17 @@ class Reader {
     return std::nullopt;
   }
 
-  SRecordFile TakeFile() { return std::move(file_); }
+  // The image with its bytes: read from the text again, now that every run has its place.
+  SRecordFile TakeFile() {
+    file_.image.Allocate();
+    ForEachLine(text_, [this](int, std::string_view line) {
+      Record record;
+      if (!Decode(line, record) && record.type >= 1 && record.type <= 3)
+        file_.image.Write(record.address, record.data);
+      return true;
+    });
+    return std::move(file_);
+  }
 
  private:
   std::optional<std::string> TakeData(const Record& record, int line) {
@@ -149,15 +193,16 @@ class Reader {
                     static_cast<unsigned long long>(start), static_cast<unsigned long long>(end - 1),
                     static_cast<unsigned long long>(limits_.memorySize));
     }
-    if (const MemoryImage::Span* other = file_.image.Overlapping(start, record.data.size())) {
+    if (file_.image.Overlapping(start, record.data.size())) {
       return Format("data at 0x%08llX-0x%08llX overlaps data of line %d",
                     static_cast<unsigned long long>(start), static_cast<unsigned long long>(end - 1),
-                    other->line);
+                    LineOfDataAt(text_, start, end, line));
     }
-    file_.image.Add(start, record.data, line);
+    file_.image.Plan(start, record.data.size(), line);
     return std::nullopt;
   }
 
+  std::string_view text_;
   const SRecordLimits& limits_;
   SRecordFile file_;
   int records_ = 0;
@@ -169,27 +214,20 @@ class Reader {
 
 SRecordResult ReadSRecords(std::string_view text, const SRecordLimits& limits) {
   SRecordResult result;
-  Reader reader(limits);
-  int lineNumber = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t newline = text.find('\n', start);
-    const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    ++lineNumber;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
+  Reader reader(text, limits);
+  ForEachLine(text, [&](int lineNumber, std::string_view line) {
     Record record;
     std::optional<std::string> fault = Decode(line, record);
     if (!fault) fault = reader.Take(record, lineNumber);
-    if (fault) {
-      result.fault = SRecordFault{lineNumber, std::move(*fault)};
-      return result;
-    }
-  }
+    if (fault) result.fault = SRecordFault{lineNumber, std::move(*fault)};
+    return !fault;
+  });
+  if (result.fault) return result;
+  // A fault of the whole file is reported on its last line, blank ones included.
+  const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) +
+                    (text.empty() || text.back() == '\n' ? 0 : 1);
   if (auto fault = reader.Finish()) {
-    result.fault = SRecordFault{std::max(lineNumber, 1), std::move(*fault)};
+    result.fault = SRecordFault{std::max(lines, 1), std::move(*fault)};
     return result;
   }
   result.file = reader.TakeFile();

@@ -66,6 +66,24 @@ TEST(SRecord, AcceptedForms) {
   }
 }
 
+// A file in address order, as nearly all are, is held as its bytes: one run per block of
+// consecutive addresses, not a span of its own per record.
+TEST(SRecord, AnImageTakesTheMemoryOfItsBytes) {
+  std::vector<std::string> lines;
+  for (std::uint32_t address = 0; address < 0x10000; address += 16)
+    lines.push_back(Record(1, address, Bytes(0, 16)));
+  for (std::uint32_t address = 0x20000; address < 0x20400; address += 32)
+    lines.push_back(Record(2, address, Bytes(1, 32)));
+  lines.push_back(Record(9, 0));
+  const auto result = ReadSRecords(Lines(lines));
+  ASSERT_TRUE(result.Ok()) << result.fault->line << ": " << result.fault->text;
+  const auto& spans = result.file.image.Spans();
+  ASSERT_EQ(spans.size(), 2u);
+  EXPECT_EQ(spans.begin()->second.bytes.capacity(), 0x10000u);
+  EXPECT_EQ(spans.rbegin()->second.bytes.capacity(), 0x400u);
+  EXPECT_EQ(spans.rbegin()->second.line, 0x10000 / 16 + 1);
+}
+
 TEST(SRecord, FaultsNameTheirLine) {
   std::string badChecksum = kData2;
   badChecksum.back() = badChecksum.back() == '0' ? '1' : '0';
@@ -93,6 +111,9 @@ TEST(SRecord, FaultsNameTheirLine) {
       {"overlap", Lines({kData1, Record(1, 0x0012, Bytes(0, 4)), kEnd9}), 2, "overlaps data of line 1"},
       {"repeated record", Lines({kData1, kData2, kData1, kEnd9}), 3,
        "0x00000010-0x00000013 overlaps data of line 1"},
+      // The image keeps consecutive records as one run; the line named is still the record's.
+      {"overlap inside a run of records", Lines({kData1, kData2, Record(1, 0x0015, Bytes(0, 1)), kEnd9}), 3,
+       "0x00000015-0x00000015 overlaps data of line 2"},
       {"beyond the memory", Lines({Record(3, 0x00FFFFFE, Bytes(0, 4)), kEnd9}), 1, "lies beyond the memory"},
       {"no termination", Lines({kHeader, kData1}), 2, "ends without a termination record"},
       {"termination not last", Lines({kData1, kEnd9, kData2}), 3,

@@ -13,13 +13,16 @@ namespace tidier {
 inline constexpr char kBackupPrefix[] = "RP121032.INI.bak-";
 inline constexpr char kBackupPattern[] = "RP121032.INI.bak-*";
 
-// The number the next backup takes, given the directory entries matching kBackupPattern: 1 when
-// there are none; otherwise one more than the largest number found after the "-" of a file's
-// name (a name without a number there counts as 0; directories are skipped, so when only
-// directories match the maximum stays -1 and the result is 0).
-long long NextBackupNumber(const std::vector<platform::DirectoryEntry>& matches);
+// The number the next backup takes, in decimal, given the directory entries matching
+// kBackupPattern: 1 when there are none; otherwise one more than the largest number found after
+// the "-" of a file's name, read the way atoi() reads it but without its bounds (a name without a
+// number there counts as 0, a negative one not at all; directories are skipped, so when only
+// directories match the maximum stays -1 and the result is 0). Numbers of any length are counted
+// exactly: a backup past the largest int is followed by the next number, not by itself again.
+std::string NextBackupNumber(const std::vector<platform::DirectoryEntry>& matches);
 
-// dir/RP121032.INI.bak-N with the next number for the backups present in `dir`.
+// dir/RP121032.INI.bak-N with the next number for the backups present in `dir`; when something
+// else already takes that name (a directory of it), the next free number after it.
 std::string NextBackupPath(const std::string& dir);
 
 }  // namespace tidier

@@ -5,6 +5,12 @@
 // old order), lets the user bring one vendor to the front, and on "Make Changes" backs the master
 // file up under the next free number and rewrites its APIImplementations key. The Qt window and
 // the console front end both drive it; neither parses or writes a file itself.
+//
+// A repair never removes an installed implementation: the proposal keeps every listed name whose
+// vendor file exists, whether or not the loader could read it or had room for it
+// (Rp1210Config::InstalledNames). The backup and the rewrite happen under the lock every INI
+// writer of the file's folder takes, after the list is read again under it: a list another
+// program changed since the start is not overwritten, and two Tidiers at once take turns.
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,11 +41,14 @@ struct TidierEnvironment {
 };
 
 enum class ChangeOutcome {
-  Fixed,          // backed up and rewritten
-  NotWritten,     // backed up, but the rewrite failed
-  BackupFailed,   // nothing written
-  RightsMissing,  // a right the backup or the rewrite needs is missing; nothing touched
-  NotPossible,    // the dialog has nothing to write (no vendors, or the key could not be read)
+  Fixed,             // backed up and rewritten
+  Unchanged,         // the file already holds the proposed list: nothing written, no backup
+  NotWritten,        // backed up, but the rewrite failed
+  BackupFailed,      // nothing written
+  RightsMissing,     // a right the backup or the rewrite needs is missing; nothing touched
+  ChangedMeanwhile,  // another program changed the list since the start read it; nothing touched
+  LockFailed,        // the writers' lock could not be had; nothing touched
+  NotPossible,       // the dialog has nothing to write (no vendors, or the key could not be read)
 };
 
 class TidierDialog {
@@ -55,12 +64,13 @@ class TidierDialog {
 
   // The vendor list's selection changed: its vendor goes to the front of the proposed list.
   void VendorSelectionChanged();
-  // Brings the loaded vendor NAME (without regard to case) to the front of the proposed list;
-  // false when no loaded vendor has that NAME.
+  // Brings the vendor NAME (without regard to case) to the front of the proposed list; false when
+  // the proposed list has no such NAME.
   bool MoveVendorToFront(std::string_view name);
 
   // Backs the master file up and writes the proposed list; the outcome has been shown. The window
-  // closes afterwards.
+  // closes afterwards. A file that already holds the proposed list is left alone, without a
+  // backup.
   ChangeOutcome MakeChanges();
 
   // Whether the boxes, the vendor list and "Make Changes" are enabled.
