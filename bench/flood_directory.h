@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "platform/platform.h"
 #include "rp1210/config_records.h"
 
 namespace bench {
@@ -19,8 +20,12 @@ class FloodDirectory {
   explicit FloodDirectory(long rate) {
     namespace fs = std::filesystem;
     path_ = fs::temp_directory_path() / ("kv-flood-" + std::to_string(std::random_device{}()));
-    fs::create_directories(path_ / "so");
-    fs::copy_file(KV_VIRTUAL_ADAPTER, path_ / "so" / "ri121032.so");
+    fs::create_directories(path_);
+    // Where the binder looks for RI121032 here: so/ri121032.so, or RI121032.DLL on Windows.
+    const fs::path driver = platform::FileSystemPath(
+        platform::VendorLibraryPath("RI121032", nullptr, path_.string()).value_or((path_ / "none").string()));
+    fs::create_directories(driver.parent_path());
+    fs::copy_file(KV_VIRTUAL_ADAPTER, driver);
     std::ofstream(path_ / "rp121032.ini") << "[RP1210Support]\r\nAPIImplementations=RI121032\r\n";
     std::string ini =
         "[VendorInformation]\r\nName=Load generator\r\nTimestampWeight=1000\r\nDevices=153\r\n"
@@ -53,6 +58,9 @@ class FloodDirectory {
   FloodDirectory& operator=(const FloodDirectory&) = delete;
 
   std::string path() const { return path_.string(); }
+  std::string DriverPath() const {
+    return platform::VendorLibraryPath("RI121032", nullptr, path_.string()).value_or("");
+  }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
 
  private:

@@ -8,6 +8,10 @@
 // message was lost: the driver's own statistics (produced, dropped) and the recording file,
 // whose "Rx J1939" traces carry the generator's sequence numbers 0, 1, 2, ...
 //
+// The run has two halves of the given length, both connected and recording: the first measures
+// the CPU time of the whole process and of each of its threads with nothing of the benchmark's
+// own running, the second the event loop's lateness with the probe.
+//
 // "late" is how much later than due each tick came; on a machine shared with other work it also
 // holds the time the processor was given to other processes. "busy" is the CPU time the window
 // thread itself spent between two ticks (the work of the window: refreshing and painting), the
@@ -18,9 +22,7 @@
 //        usage error, status 2)
 // Runs under any Qt platform: offscreen, or a real or virtual X display (xvfb-run).
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,7 +30,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,54 +39,18 @@
 #include "diagui/main_window.h"
 #include "diagui/window_models.h"
 #include "flood_check.h"
+#include "flood_directory.h"
 #include "main_window_widget.h"
 #include "page_tabs.h"
 #include "platform/platform.h"
-#include "rp1210/config_records.h"
 #include "rp1210/text_ops.h"
+#include "thread_cpu.h"
 #include "ui/qt/qt_prompts.h"
 #include "virtual_adapter/virtual_adapter.h"
 
 namespace {
 
 constexpr int kProbeMs = 10;
-constexpr int kFloodDevice = 153;
-
-void WriteText(const QString& path, const std::string& text) {
-  std::ofstream(path.toStdString(), std::ios::binary) << text;
-}
-
-// An RP1210 directory with the virtual adapter as RI121032, device 153 a load generator.
-bool WriteRp1210Dir(const QString& dir, unsigned rate) {
-  QDir(dir).mkpath(QStringLiteral("so"));
-  const QString driver = QDir(dir).filePath(QStringLiteral("so/ri121032.so"));
-  if (!QFile::copy(QStringLiteral(KV_VIRTUAL_ADAPTER), driver)) return false;
-  WriteText(QDir(dir).filePath(QStringLiteral("rp121032.ini")),
-            "[RP1210Support]\r\nAPIImplementations=RI121032\r\n");
-  std::string ini =
-      "[VendorInformation]\r\nName=Load test\r\nTimestampWeight=1000\r\nDevices=153\r\nProtocols=1,2\r\n";
-  // Every other key the configuration reader knows, so it has nothing to warn about.
-  for (std::size_t k = 0; k < rp1210::kVendorKeyCount; ++k) {
-    using rp1210::VendorKey;
-    const auto key = static_cast<VendorKey>(k);
-    if (key == VendorKey::Name || key == VendorKey::TimestampWeight || key == VendorKey::Devices ||
-        key == VendorKey::Protocols) {
-      continue;
-    }
-    ini += std::string(rp1210::VendorKeyName(key)) + "=1\r\n";
-  }
-  ini +=
-      "[DeviceInformation153]\r\nDeviceID=153\r\nDeviceDescription=Load generator, USB\r\nDeviceName=Load\r\n"
-      "DeviceParams=flood=" +
-      std::to_string(rate) + "\r\n";
-  for (const char* protocol : {"J1939", "J1708"}) {
-    ini += std::string("[ProtocolInformation") + (protocol[4] == '9' ? "1" : "2") +
-           "]\r\nProtocolString=" + protocol + "\r\nProtocolDescription=" + protocol +
-           "\r\nProtocolParams=1\r\nProtocolSpeed=Auto\r\nDevices=153\r\n";
-  }
-  WriteText(QDir(dir).filePath(QStringLiteral("RI121032.INI")), ini);
-  return true;
-}
 
 // CPU time of the calling thread: how long the window thread itself worked, apart from the time
 // other processes of a busy machine took the processor from it.
@@ -203,18 +168,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  QTemporaryDir dir;
-  if (!dir.isValid() || !WriteRp1210Dir(dir.path(), rate)) {
-    std::fprintf(stderr, "cannot write the RP1210 directory\n");
-    return 1;
-  }
-  const QString recording = QDir(dir.path()).filePath(QStringLiteral("datalog.txt"));
+  const bench::FloodDirectory dir(rate);
+  const std::string recording = dir.File("datalog.txt");
 
   diagui::WindowModels models;
   diag::SessionOptions options;
-  options.rp1210Directory = dir.path().toStdString();
+  options.rp1210Directory = dir.path();
   options.console = nullptr;
-  options.recordingPath = recording.toStdString();
+  options.recordingPath = recording;
   diag::DiagnosticSession session(models, models, std::move(options));
   ui::qt::QtPrompts prompts(nullptr);
   diagui::MainWindow window(session, models, prompts);
@@ -240,30 +201,47 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "could not connect to the load generator\n");
     return 1;
   }
+  // First the CPU time, with nothing of the benchmark's own running: no probe, no timing of
+  // events, only the tab switch once a second.
+  {
+    const bench::ThreadCpuTable threadsBefore = bench::ThreadCpuTimes();
+    const double processCpuBefore = ProcessCpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    QTimer tabs;
+    int second = 0;
+    QObject::connect(&tabs, &QTimer::timeout, [&] {
+      if (switchTabs) view.Tabs()->SetCurrent(++second % 4);
+    });
+    tabs.start(1000);
+    QTimer::singleShot(seconds * 1000, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    const double processCpu = ProcessCpuMs() - processCpuBefore;
+    const double wallMs = static_cast<double>(wall.elapsed());
+    const bench::ThreadCpuTable threadsAfter = bench::ThreadCpuTimes();
+    std::printf("process CPU while connected and recording: %.2f%% of one processor over %.0f s, of which\n",
+                100.0 * processCpu / wallMs, wallMs / 1000);
+    bench::PrintThreadCpu(threadsBefore, threadsAfter, wallMs, bench::CurrentThreadId());
+  }
+  // Then the event loop's lateness, probed every 10 ms, with every event delivery timed.
   app.StartTiming();
-  const double processCpuBefore = ProcessCpuMs();
-  QElapsedTimer wall;
-  wall.start();
   const Latency loaded = Probe(seconds * 1000, [&view, switchTabs](int s) {
     if (switchTabs) view.Tabs()->SetCurrent(s % 4);
   });
-  const double processCpu = ProcessCpuMs() - processCpuBefore;
   loaded.Report("connected and recording");
-  std::printf("process CPU while connected: %.0f%% of one processor (all threads)\n",
-              100.0 * processCpu / static_cast<double>(wall.elapsed()));
   app.ReportSlow();
 
   // The driver's count, taken while the client is still connected.
   platform::DynamicLibrary driver;
   VirtualAdapterStatistics stats{};
-  if (driver.Open(QDir(dir.path()).filePath(QStringLiteral("so/ri121032.so")).toStdString())) {
+  if (driver.Open(dir.DriverPath())) {
     auto getStats =
         reinterpret_cast<fxVirtualAdapter_GetStatistics>(driver.Symbol("VirtualAdapter_GetStatistics"));
     if (getStats != nullptr) getStats(static_cast<short>(session.J1939Client()), &stats);
   }
   page.ConnectClicked();    // Disconnect
   page.RecordingClicked();  // Off: the file is complete
-  const bench::FileCount file = bench::CountRecording(recording.toStdString());
+  const bench::FileCount file = bench::CountRecording(recording);
 
   std::printf("driver: produced %llu, queued %llu, read %llu, dropped %llu\n", stats.produced, stats.queued,
               stats.read, stats.dropped);

@@ -1,6 +1,6 @@
 // Lines of a candump log, as the replay device reads them. A line taken as a frame must hold a
 // 29-bit identifier and at most 8 data bytes, and the frame written back as a line must be read
-// as the same frame.
+// as the same frame; a line refused must say why.
 #include <cinttypes>
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "buslogs/candump.h"
 #include "fuzz_support.h"
-#include "replay/candump.h"
 
 namespace {
 
-std::string LineOf(const vadapter::CanFrame& f) {
+std::string LineOf(const buslogs::LogFrame& f) {
   char head[64];
   std::snprintf(head, sizeof head, "(%" PRIu64 ".%06" PRIu64 ") ", f.timeUs / 1'000'000,
                 f.timeUs % 1'000'000);
@@ -29,16 +29,21 @@ std::string LineOf(const vadapter::CanFrame& f) {
 }
 
 void CheckLine(std::string_view line) {
-  vadapter::CanFrame frame;
-  if (!vadapter::ParseCandumpLine(line, frame)) return;
+  buslogs::LogFrame frame;
+  std::string_view why;
+  if (!buslogs::ParseCandumpLine(line, frame, &why)) {
+    FUZZ_EXPECT(!why.empty());
+    return;
+  }
   FUZZ_EXPECT(frame.id <= 0x1FFFFFFF);
   FUZZ_EXPECT(frame.length <= 8);
   FUZZ_EXPECT(!frame.iface.empty() && frame.iface.size() <= 16);
-  vadapter::CanFrame again;
+  buslogs::LogFrame again;
   const std::string written = LineOf(frame);
-  FUZZ_EXPECT(vadapter::ParseCandumpLine(written, again));
+  FUZZ_EXPECT(buslogs::ParseCandumpLine(written, again));
   FUZZ_EXPECT(again.timeUs == frame.timeUs && again.iface == frame.iface && again.id == frame.id);
-  FUZZ_EXPECT(again.length == frame.length && again.data == frame.data);
+  FUZZ_EXPECT(again.length == frame.length);
+  for (std::size_t i = 0; i < frame.length; ++i) FUZZ_EXPECT(again.data[i] == frame.data[i]);
 }
 
 }  // namespace

@@ -165,6 +165,32 @@ def seeds():
         "j1708-filter": b"j1708-cab\n(1) j1708-cab 80 54 64 C8\n(2) j1708 80 54 64 C8\n(0.5) can0 18FEF100#FF00\n",
         "can-filter": b"can1\n" + b"".join(log[:12]) + b"(3) j1708 80 54 64 C8\n",
     }
+    asc = (b"date Mon Jun 1 10:22:33.114 am 2021\nbase hex  timestamps absolute\ninternal events logged\n"
+           b"// version 12.0.0\nBegin Triggerblock Mon Jun 1 10:22:33.114 am 2021\n   0.000000 Start of measurement\n"
+           b"   0.012300 1  18FEF100x       Rx   d 8 FF 00 36 00 00 00 00 00  Length = 272000 BitCount = 139\n"
+           b"   0.014000 CAN 1 Status:chip status error active\n   0.015000 1  ErrorFrame\n"
+           b"   0.016000 1  7DF             Rx   d 2 01 02\n   0.017000 1  18FEF100x       Rx   r\n"
+           b"   0.018000 CANFD 1 Rx 18FEF100x  1 0 8 8 FF 00 36 00 00 00 00 00 0 0 0 0 0 0 0\n"
+           b"   0.019000 J1939TP FEE3p 6 0 0 - Rx d 23 00 01 02 03\n"
+           b"   0.020000 2  0CF00400x       Rx   d 8 F0 FF 7D 00 00 FF FF FF\nEnd TriggerBlock\n")
+    trc11 = (b";$FILEVERSION=1.1\n;$STARTTIME=43398.5283969329\n"
+             b"     1)        12.3  Rx     18FEF100  8  FF 00 36 00 00 00 00 00\n"
+             b"     3)        14.0  Warng  FFFFFFFF  4  00 00 00 08  BUSHEAVY\n     6)        17.0  Rx     18FEF100  8  RTR\n")
+    trc21 = (b";$FILEVERSION=2.1\n;$STARTTIME=43398.5283969329\n;$COLUMNS=N,O,T,B,I,d,R,L,D\n"
+             b"      1        12.300 DT 1      18FEF100 Rx -  8    FF 00 36 00 00 00 00 00\n"
+             b"      3        14.000 ST 1               Rx -  4    00 00 00 08\n"
+             b"      4        15.000 FD 1      18FEF100 Rx -  12   FF 00 36 00 00 00 00 00 01 02 03 04\n"
+             b"      8        20.000 DT 2      0CF00400 Rx -  8    F0 FF 7D 00 00 FF FF FF\n")
+    yield "log_formats", {
+        "candump": b"\x01" + b"".join(log[:12]) + b"(12.500000000001) j1708 80 54 64 BE 0D FD\n(13) j1708 80 54 64 00\n",
+        "asc": b"\x00" + asc,
+        "asc-decimal-relative": b"\x02date Mon Jun 1 10:22:33 2021\nbase dec  timestamps relative\n"
+                                b"   0.012300 1  419361024x  Rx   d 8 255 0 54 0 0 0 0 0\n"
+                                b"   0.000700 1  417988857x  Tx   d 3 236 254 0\n",
+        "trc-1.0": b"\x00     1)        12  18FEF100  8  FF 00 36 00 00 00 00 00\n     2)        13  07DF  2  01 02\n",
+        "trc-1.1": b"\x00" + trc11,
+        "trc-2.1": b"\x03" + trc21,
+    }
     bam = [(0, 7, 0, 255, bytes([32, 17, 0, 3, 0xFF, 0xEC, 0xFE, 0])),
            (1, 7, 0, 255, b"\x011FUZZ12"), (1, 7, 0, 255, b"\x023456789"), (1, 7, 0, 255, b"\x03ABC\xff\xff\xff\xff")]
     rts = [(0, 6, 3, 249, bytes([16, 9, 0, 2, 0xFF, 0xCA, 0xFE, 0])), (1, 6, 3, 249, b"\x01\x44\x00\x6e\x00\x03\x05\x6e"),

@@ -9,8 +9,8 @@
 #include <map>
 #include <span>
 
+#include "buslogs/transport_reassembler.h"
 #include "fuzz_support.h"
-#include "replay/transport_reassembler.h"
 
 namespace {
 
@@ -23,16 +23,16 @@ struct Announcement {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   constexpr std::size_t kFrame = 13;
-  vadapter::TransportReassembler reassembler;
+  buslogs::TransportReassembler reassembler;
   std::map<std::uint16_t, Announcement> announced;  // source << 8 | destination
   for (std::size_t at = 0; at + kFrame <= size; at += kFrame) {
     const std::uint8_t* f = data + at;
-    const std::uint32_t pgn = f[0] == 0 ? vadapter::kPgnTpCm : f[0] == 1 ? vadapter::kPgnTpDt : 61444;
+    const std::uint32_t pgn = f[0] == 0 ? buslogs::kPgnTpCm : f[0] == 1 ? buslogs::kPgnTpDt : 61444;
     const std::uint8_t source = f[2];
     const std::uint8_t destination = f[3];
     const std::size_t length = (f[4] & 0x0F) > 8 ? 8 : (f[4] & 0x0F);
     const std::span<const std::uint8_t> bytes(f + 5, length);
-    if (pgn == vadapter::kPgnTpCm && length == 8 && (bytes[0] == 16 || bytes[0] == 32)) {
+    if (pgn == buslogs::kPgnTpCm && length == 8 && (bytes[0] == 16 || bytes[0] == 32)) {
       const std::uint8_t to = bytes[0] == 32 ? 0xFF : destination;
       announced[static_cast<std::uint16_t>(source << 8 | to)] = {
           static_cast<std::size_t>(bytes[1] | bytes[2] << 8),
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto done = reassembler.Feed(pgn, f[1], source, destination, bytes);
     if (!done) continue;
-    FUZZ_EXPECT(pgn == vadapter::kPgnTpDt);
+    FUZZ_EXPECT(pgn == buslogs::kPgnTpDt);
     FUZZ_EXPECT(done->source == source && done->destination == destination);
     const auto it = announced.find(static_cast<std::uint16_t>(source << 8 | destination));
     FUZZ_EXPECT(it != announced.end());

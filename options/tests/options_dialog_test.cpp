@@ -255,7 +255,7 @@ TEST(Help, OpensTheManualOrSaysWhyNot) {
   options::OptionsDialog d(f.prompts, environment);
   ASSERT_TRUE(d.Initialise());
   d.Help();
-  EXPECT_EQ(started, std::vector<std::string>{"viewer ./Help/rlxoptions.pdf"});
+  EXPECT_EQ(started, std::vector<std::string>{std::string("viewer ") + options::kHelpDocument});
   EXPECT_EQ(f.Shown(), std::vector<std::string>{});
 
   help.findViewer = [] { return std::string(); };

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "rp1210/trace.h"
+
 namespace rp1210::detail {
 
 class Output {
@@ -21,7 +23,8 @@ class Output {
 
   void Write(std::string_view piece) {
     if (piece.empty()) return;
-    std::fwrite(piece.data(), 1, piece.size(), primary_);
+    // The discard stream is the usual primary of a window: not even handed what it would drop.
+    if (primary_ != DiscardStream()) std::fwrite(piece.data(), 1, piece.size(), primary_);
     WriteSecondaryAndText(piece);
   }
 

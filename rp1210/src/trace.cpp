@@ -1,5 +1,7 @@
 // Bus traces. They run for every message read from a busy bus, so each trace is formatted once
-// into a local buffer and handed to each stream with one write.
+// into a local buffer and handed to each stream with one write, and the headers of received
+// messages are written field by field rather than through printf, which took most of a trace's
+// time. Their printf formats are kept beside them: the fields are written exactly as those would.
 #include "rp1210/trace.h"
 
 #include <algorithm>
@@ -62,6 +64,41 @@ class TraceWriter {
     for (char c : piece) buffer_[used_++] = c;
   }
 
+  // As printf's "%*d": right-aligned in `width` characters, '-' before a negative value.
+  void Decimal(int value, int width) {
+    char digits[12];
+    int n = 0;
+    const bool negative = value < 0;
+    unsigned magnitude = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+      digits[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) digits[n++] = '-';
+    Reserve(static_cast<std::size_t>(std::max(width, n)));
+    for (int pad = n; pad < width; ++pad) buffer_[used_++] = ' ';
+    while (n > 0) buffer_[used_++] = digits[--n];
+  }
+
+  // As printf's "%0*X": upper-case hexadecimal, zero-padded to `width` digits.
+  void HexNumber(unsigned value, int width) {
+    char digits[8];
+    int n = 0;
+    do {
+      digits[n++] = kDigits[value & 0x0F];
+      value >>= 4;
+    } while (value != 0);
+    Reserve(static_cast<std::size_t>(std::max(width, n)));
+    for (int pad = n; pad < width; ++pad) buffer_[used_++] = '0';
+    while (n > 0) buffer_[used_++] = digits[--n];
+  }
+
+  // As printf's "%*s".
+  void Padded(std::string_view text, int width) {
+    for (int pad = static_cast<int>(text.size()); pad < width; ++pad) Append(" ");
+    Append(text);
+  }
+
   // "\n\tDATA-HEX", then "[XX]" for each of `count` bytes from `first`.
   void DataBytes(const MessageView& m, int first, int count) {
     Append("\n\tDATA-HEX");
@@ -82,9 +119,10 @@ class TraceWriter {
   }
 
  private:
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+
   // "XX", upper-case hexadecimal; room reserved by the caller.
   void Hex(unsigned char byte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     buffer_[used_++] = kDigits[byte >> 4];
     buffer_[used_++] = kDigits[byte & 0x0F];
   }
@@ -139,20 +177,34 @@ constexpr std::size_t kHeaderSize = 256;
 
 void TraceJ1708Rx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, bool noChecksum, bool echoOn, char* text, std::size_t textSize) {
+  // "Rx J1708 TS=[%10d] Chan=[%2d] EB=[%d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]", and with
+  // echo off "EB=[off]" and the MID and PID one byte earlier.
   const MessageView m(message, length);
   const int headerSize = echoOn ? 7 : 6;
   const int dataLength = m.DataLength(headerSize);
-  char header[kHeaderSize];
-  const int n =
-      echoOn
-          ? std::snprintf(header, sizeof header,
-                          "Rx J1708 TS=[%10d] Chan=[%2d] EB=[%d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
-                          m.TimeStamp(), clientId, m[4], m[5], m[5], m[6], m[6], dataLength)
-          : std::snprintf(header, sizeof header,
-                          "Rx J1708 TS=[%10d] Chan=[%2d] EB=[off] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]",
-                          m.TimeStamp(), clientId, m[4], m[4], m[5], m[5], dataLength);
+  const int mid = echoOn ? 5 : 4;
   TraceWriter w(primary, secondary, text, textSize);
-  w.Line(header, sizeof header, n);
+  w.Append("Rx J1708 TS=[");
+  w.Decimal(m.TimeStamp(), 10);
+  w.Append("] Chan=[");
+  w.Decimal(clientId, 2);
+  w.Append("] EB=[");
+  if (echoOn) {
+    w.Decimal(m[4], 0);
+  } else {
+    w.Append("off");
+  }
+  w.Append("] MID=[");
+  w.Decimal(m[mid], 3);
+  w.Append("|0x");
+  w.HexNumber(m[mid], 2);
+  w.Append("] PID=[");
+  w.Decimal(m[mid + 1], 3);
+  w.Append("|0x");
+  w.HexNumber(m[mid + 1], 2);
+  w.Append("] DL=[");
+  w.Decimal(dataLength, 4);
+  w.Append("]");
   J1708Data(w, m, headerSize, dataLength, noChecksum, false);
 }
 
@@ -171,21 +223,47 @@ void TraceJ1708Tx(int clientId, std::FILE* primary, std::FILE* secondary, const 
 
 void TraceJ1939Rx(int clientId, std::FILE* primary, std::FILE* secondary, const unsigned char* message,
                   int length, bool echoOn, char* text, std::size_t textSize) {
+  // "Rx J1939 TS=[%10d] Chan=[%2d] EB=[%s] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] PS=[%s|0x%02X|%3d]
+  // HOW=[%3s] P=[%1d] SRC=[%3d] DST=[%3d] DL=[%4d]", EB being the echo byte as "%3d" or "off".
   const MessageView m(message, length);
   const int headerSize = echoOn ? 11 : 10;
   const J1939Fields f = ReadJ1939Fields(m, echoOn ? 5 : 4, headerSize);
-  char echo[8] = "off";
-  if (echoOn) std::snprintf(echo, sizeof echo, "%3d", m[4]);
-  char header[kHeaderSize];
-  const int n = std::snprintf(header, sizeof header,
-                              "Rx J1939 TS=[%10d] Chan=[%2d] EB=[%s] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] "
-                              "PS=[%s|0x%02X|%3d] HOW=[%3s] P=[%1d] "
-                              "SRC=[%3d] DST=[%3d] DL=[%4d]",
-                              m.TimeStamp(), clientId, echo, static_cast<int>(f.pgn),
-                              static_cast<unsigned>(f.pgn), f.PF(), f.PF(), f.PduType(), f.PS(), f.PS(),
-                              f.Transport(), f.Priority(), f.source, f.destination, f.dataLength);
   TraceWriter w(primary, secondary, text, textSize);
-  w.Line(header, sizeof header, n);
+  w.Append("Rx J1939 TS=[");
+  w.Decimal(m.TimeStamp(), 10);
+  w.Append("] Chan=[");
+  w.Decimal(clientId, 2);
+  w.Append("] EB=[");
+  if (echoOn) {
+    w.Decimal(m[4], 3);
+  } else {
+    w.Append("off");
+  }
+  w.Append("] PGN=[");
+  w.Decimal(static_cast<int>(f.pgn), 5);
+  w.Append("|0x");
+  w.HexNumber(f.pgn, 4);
+  w.Append("] PF=[0x");
+  w.HexNumber(static_cast<unsigned>(f.PF()), 2);
+  w.Append("|");
+  w.Decimal(f.PF(), 3);
+  w.Append("] PS=[");
+  w.Append(f.PduType());
+  w.Append("|0x");
+  w.HexNumber(static_cast<unsigned>(f.PS()), 2);
+  w.Append("|");
+  w.Decimal(f.PS(), 3);
+  w.Append("] HOW=[");
+  w.Padded(f.Transport(), 3);
+  w.Append("] P=[");
+  w.Decimal(f.Priority(), 1);
+  w.Append("] SRC=[");
+  w.Decimal(f.source, 3);
+  w.Append("] DST=[");
+  w.Decimal(f.destination, 3);
+  w.Append("] DL=[");
+  w.Decimal(f.dataLength, 4);
+  w.Append("]");
   w.DataBytes(m, headerSize, f.dataLength);
   w.Append("\n");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -177,6 +178,73 @@ TEST(Trace, FormatsEachLayout) {
     EXPECT_EQ(primary.Text(), c.expected);
     EXPECT_EQ(secondary.Text(), c.expected);
     EXPECT_EQ(std::string(text), c.expected);
+  }
+}
+
+// The headers of received messages are written field by field; each field must come out as the
+// printf format of the header writes it, at the widths' edges and past them, negative numbers too.
+TEST(Trace, ReceivedHeadersAreWhatTheirPrintfFormatsWrite) {
+  const std::uint32_t stamps[] = {0, 9, 1234567890, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+  const int clients[] = {-128, -1, 0, 9, 10, 127, 32767};
+  const Bytes fields[] = {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+                          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+                          {0x07, 0xEF, 0x00, 0x86, 0x09, 0x63, 0x64},
+                          {0x99, 0xF0, 0x12, 0x05, 0x0A, 0x80, 0xC2}};
+  for (const std::uint32_t stamp : stamps) {
+    for (const int client : clients) {
+      for (const Bytes& f : fields) {
+        for (const bool echoOn : {false, true}) {
+          for (const int dataLength : {0, 9, 1785}) {
+            Bytes m = {static_cast<unsigned char>(stamp >> 24), static_cast<unsigned char>(stamp >> 16),
+                       static_cast<unsigned char>(stamp >> 8), static_cast<unsigned char>(stamp)};
+            m.insert(m.end(), f.begin(), f.end());
+            m.resize(m.size() + static_cast<std::size_t>(dataLength), 0x5A);
+            const int ts = static_cast<std::int32_t>(stamp);
+            const int length = static_cast<int>(m.size());
+            char expected[300];
+            std::vector<char> text(20000);
+
+            // J1939, echo byte first when on: bytes 4.. are [echo] PGN(3) how source destination.
+            const int p = echoOn ? 5 : 4;
+            const unsigned pgn = m[p] | m[p + 1] << 8 | m[p + 2] << 16;
+            const int pf = (pgn >> 8) & 0xFF;
+            const int ps = pgn & 0xFF;
+            const int dl = length - (echoOn ? 11 : 10);
+            char echo[8] = "off";
+            if (echoOn) std::snprintf(echo, sizeof echo, "%3d", m[4]);
+            std::snprintf(expected, sizeof expected,
+                          "Rx J1939 TS=[%10d] Chan=[%2d] EB=[%s] PGN=[%5d|0x%04X] PF=[0x%02X|%3d] "
+                          "PS=[%s|0x%02X|%3d] HOW=[%3s] P=[%1d] SRC=[%3d] DST=[%3d] DL=[%4d]",
+                          ts, client, echo, static_cast<int>(pgn), pgn, pf, pf,
+                          pf <= 239 ? "PDU1-DS" : "PDU2-GE", ps, ps,
+                          dl <= 8                  ? "N/A"
+                          : (m[p + 3] & 0x80) != 0 ? "BAM"
+                                                   : "RTS",
+                          m[p + 3] & 7, m[p + 4], m[p + 5], dl);
+            TraceJ1939Rx(client, DiscardStream(), nullptr, m.data(), length, echoOn, text.data(),
+                         text.size());
+            ASSERT_EQ(std::string(text.data()).substr(0, std::string(text.data()).find('\n')), expected);
+
+            // J1708: [echo] MID PID.
+            const int mid = echoOn ? 5 : 4;
+            if (echoOn) {
+              std::snprintf(
+                  expected, sizeof expected,
+                  "Rx J1708 TS=[%10d] Chan=[%2d] EB=[%d] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]", ts,
+                  client, m[4], m[mid], m[mid], m[mid + 1], m[mid + 1], length - 7);
+            } else {
+              std::snprintf(
+                  expected, sizeof expected,
+                  "Rx J1708 TS=[%10d] Chan=[%2d] EB=[off] MID=[%3d|0x%02X] PID=[%3d|0x%02X] DL=[%4d]", ts,
+                  client, m[mid], m[mid], m[mid + 1], m[mid + 1], length - 6);
+            }
+            TraceJ1708Rx(client, DiscardStream(), nullptr, m.data(), length, true, echoOn, text.data(),
+                         text.size());
+            ASSERT_EQ(std::string(text.data()).substr(0, std::string(text.data()).find('\n')), expected);
+          }
+        }
+      }
+    }
   }
 }
 

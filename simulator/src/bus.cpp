@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/thread_name.h"
+
 namespace vadapter {
 
 namespace {
@@ -124,7 +126,13 @@ BusActivity Bus::Activity() const {
   return a;
 }
 
+buslogs::SkippedLines Bus::SkippedInput() const {
+  std::lock_guard lock(mu_);
+  return device_->SkippedInput();
+}
+
 void Bus::Run() {
+  platform::NameCurrentThread("vadapter-bus");
   std::unique_lock lock(mu_);
   while (!stop_) {
     const std::uint64_t now = NowUsLocked();

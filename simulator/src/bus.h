@@ -56,6 +56,8 @@ class Bus {
   bool Advance(std::uint64_t microseconds);
 
   BusActivity Activity() const;
+  // The device's input lines it does not play (see BusDevice::SkippedInput).
+  buslogs::SkippedLines SkippedInput() const;
 
  private:
   std::uint64_t NowUsLocked() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bus_message.h"
+#include "buslogs/skipped_lines.h"
 
 namespace vadapter {
 
@@ -33,6 +34,9 @@ class BusDevice {
     (void)protocol;
     (void)nowUs;
   }
+  // The lines of the device's input files that it does not play (a replay's damaged lines and
+  // frames of other kinds); none for devices without such files.
+  virtual buslogs::SkippedLines SkippedInput() const { return {}; }
   // Whether a node of the simulated vehicle uses this J1939 source address.
   virtual bool HoldsAddress(std::uint8_t address) const {
     (void)address;

@@ -1,5 +1,7 @@
 #include "bus_message.h"
 
+#include "buslogs/j1939_id.h"
+
 namespace vadapter {
 
 BusMessage MakeJ1939(std::uint64_t timeUs, std::uint32_t pgn, std::uint8_t priority, std::uint8_t source,
@@ -7,20 +9,10 @@ BusMessage MakeJ1939(std::uint64_t timeUs, std::uint32_t pgn, std::uint8_t prior
   BusMessage m;
   m.protocol = Protocol::J1939;
   m.timeUs = timeUs;
-  const bool pdu2 = ((pgn >> 8) & 0xFF) >= 240;
-  if (!pdu2) pgn &= 0x3FF00;
-  m.body.reserve(kJ1939HeaderSize + data.size());
-  m.body.push_back(static_cast<std::uint8_t>(pgn));
-  m.body.push_back(static_cast<std::uint8_t>(pgn >> 8));
-  m.body.push_back(static_cast<std::uint8_t>(pgn >> 16));
   // A single frame of a PDU2 group has no destination; a long message travels either as a
   // broadcast (BAM, bit 7 of how/priority) or point to point to its destination (RTS/CTS).
-  const bool multiPacket = data.size() > 8;
-  if (pdu2 && !multiPacket) destination = 0xFF;
-  const bool bam = multiPacket && destination == 0xFF;
-  m.body.push_back(static_cast<std::uint8_t>((priority & 7) | (bam ? 0x80 : 0)));
-  m.body.push_back(source);
-  m.body.push_back(destination);
+  m.body.resize(kJ1939HeaderSize);
+  buslogs::PutJ1939ReadHeader(m.body.data(), pgn, priority, source, destination, data.size());
   m.body.insert(m.body.end(), data.begin(), data.end());
   return m;
 }

@@ -60,7 +60,7 @@ bool ParseDecimal(std::string_view text, double min, double max, double& value) 
 }
 
 std::string ResolveDeviceFile(const std::string& dir, const std::string& name) {
-  if (!name.empty() && name.front() == platform::kPathSeparator) return platform::ResolvePath(name);
+  if (platform::IsAbsolutePath(name)) return platform::ResolvePath(name);
   return platform::ResolvePath(platform::JoinPath(dir, name));
 }
 

@@ -276,6 +276,19 @@ short Driver::Statistics(short clientId, VirtualAdapterStatistics* stats) {
   return NO_ERRORS;
 }
 
+short Driver::ReplaySkips(short clientId, VirtualAdapterReplaySkips* skips) {
+  const InUse use = Find(clientId);
+  if (!use.client) return ERR_INVALID_CLIENT_ID;
+  if (skips == nullptr) return ERR_INVALID_COMMAND;
+  const buslogs::SkippedLines skipped = use.bus->SkippedInput();
+  *skips = VirtualAdapterReplaySkips{};
+  skips->skipped = skipped.count;
+  const std::string first = skipped.First();
+  const std::size_t n = std::min(first.size(), sizeof skips->first - 1);
+  std::memcpy(skips->first, first.data(), n);
+  return NO_ERRORS;
+}
+
 short Driver::AdvanceClock(short deviceId, unsigned int milliseconds) {
   std::shared_ptr<Bus> bus;
   {

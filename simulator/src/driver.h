@@ -33,6 +33,7 @@ class Driver {
   short HardwareStatus(short clientId, char* info, short infoSize);
   short LastErrorMsg(short code, int* subCode, char* description, short clientId);
   short Statistics(short clientId, VirtualAdapterStatistics* stats);
+  short ReplaySkips(short clientId, VirtualAdapterReplaySkips* skips);
   short AdvanceClock(short deviceId, unsigned int milliseconds);
 
  private:

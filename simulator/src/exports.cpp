@@ -132,6 +132,10 @@ VADAPTER_EXPORT short VirtualAdapter_GetStatistics(short nClientID, VirtualAdapt
   return TheDriver().Statistics(nClientID, stats);
 }
 
+VADAPTER_EXPORT short VirtualAdapter_GetReplaySkips(short nClientID, VirtualAdapterReplaySkips* skips) {
+  return TheDriver().ReplaySkips(nClientID, skips);
+}
+
 VADAPTER_EXPORT short VirtualAdapter_AdvanceClock(short nDeviceID, unsigned int milliseconds) {
   return TheDriver().AdvanceClock(nDeviceID, milliseconds);
 }

@@ -54,8 +54,11 @@ class Adapter {
         reinterpret_cast<fxVirtualAdapter_AdvanceClock>(api.library.Symbol("VirtualAdapter_AdvanceClock"));
     statistics =
         reinterpret_cast<fxVirtualAdapter_GetStatistics>(api.library.Symbol("VirtualAdapter_GetStatistics"));
+    replaySkips = reinterpret_cast<fxVirtualAdapter_GetReplaySkips>(
+        api.library.Symbol("VirtualAdapter_GetReplaySkips"));
     ASSERT_NE(advance, nullptr);
     ASSERT_NE(statistics, nullptr);
+    ASSERT_NE(replaySkips, nullptr);
   }
 
   short Connect(short device, const std::string& protocol, long rxBytes = 0, short appPacketizing = 0) {
@@ -120,6 +123,7 @@ class Adapter {
   rp1210::Rp1210Api api;
   fxVirtualAdapter_AdvanceClock advance = nullptr;
   fxVirtualAdapter_GetStatistics statistics = nullptr;
+  fxVirtualAdapter_GetReplaySkips replaySkips = nullptr;
   bool disconnectAtEnd = true;
 
  private:

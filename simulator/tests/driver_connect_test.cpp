@@ -56,7 +56,7 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
       {"truck=missing.scn", "scenario missing.scn does not exist"},
       {"replay=.", "replay . is a directory, not a regular file"},
       {"truck=bad.scn", "scenario bad.scn line 3: unknown key \"colour\" in [j1939]"},
-      {"replay=bad.log", "replay bad.log holds no J1939 frame or J1708 message"},
+      {"replay=bad.log", "replay bad.log: nothing to play (2 lines skipped; line 1: not a candump line)"},
   };
 #ifndef _WIN32
   // What is no regular file is refused at once: a FIFO would hang the connect, /dev/zero would
@@ -87,6 +87,21 @@ TEST(DriverConnect, RefusedDeviceParamsExplainThemselves) {
   const short id = b.Connect(150, "J1939");
   EXPECT_GE(id, 0);
   EXPECT_EQ(0, b.api.RP1210_ClientDisconnect(id));
+}
+
+// A device's file is named relative to the vendor INI's folder, in a folder below it, or by an
+// absolute path ("C:\\..." on Windows, where an installer puts the data apart from the INI).
+TEST(DriverConnect, DeviceFilesAreFoundRelativeBelowOrByAbsolutePath) {
+  testsupport::TempDir data;
+  const std::string absolute = data.Write("elsewhere.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  ASSERT_TRUE(platform::IsAbsolutePath(absolute));
+  Adapter a({{150, "replay=here.log"}, {151, "replay=Data/Below.log"}, {152, "replay=" + absolute}});
+  a.dir.Write("here.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  a.dir.Write("Data/Below.log", "(1.0) can0 18FEF100#0102030405060708\n");
+  for (short device : {150, 151, 152}) {
+    const short id = a.Connect(device, "J1939");
+    EXPECT_GE(id, 0) << device << ": " << a.LastError(id, -1);
+  }
 }
 
 TEST(DriverConnect, MissingVendorIniIsReported) {

@@ -4,9 +4,9 @@
 
 #include <random>
 
+#include "buslogs/candump.h"
 #include "device_kinds.h"
 #include "device_params.h"
-#include "replay/candump.h"
 #include "truck/scenario.h"
 #include "truck/truck_device.h"
 
@@ -173,11 +173,11 @@ TEST(Parsers, SurviveRandomInput) {
     }
     Scenario s;
     DeviceSettings d;
-    CanFrame f;
+    buslogs::LogFrame f;
     std::string error;
     ParseScenario(text, s, error);
     ParseDeviceParams(text, &IsDeviceKind, d, error);
-    ParseCandumpLine(text, f);
+    buslogs::ParseCandumpLine(text, f);
   }
 }
 

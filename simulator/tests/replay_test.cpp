@@ -1,11 +1,13 @@
-// Replay of candump logs, the candump line reader and the transport reassembler.
+// Replay of candump logs (with their j1708 lines), what a replay skips, and the transport reassembler.
 #include <algorithm>
 
 #include "adapter_fixture.h"
-#include "replay/candump.h"
-#include "replay/j1708_line.h"
-#include "replay/transport_reassembler.h"
+#include "buslogs/j1708_line.h"
+#include "buslogs/log_reader.h"
+#include "buslogs/transport_reassembler.h"
+#include "replay/replay_log.h"
 #include "rp1210/rp1210_abi.h"
+#include "testsupport/log_writers.h"
 
 namespace vadapter::test {
 namespace {
@@ -51,6 +53,29 @@ TEST(Replay, DeliversTheLogAtItsPaceWithTransportMessagesWhole) {
   a.api.RP1210_ClientDisconnect(client);
 }
 
+// The same traffic as a Vector ASC log and a PEAK TRC trace plays as the candump log does.
+TEST(Replay, PlaysAscAndTrcLogsAsCandumpLogs) {
+  buslogs::LogReader reader;
+  reader.OpenText(kLog, "bus.log");
+  std::vector<buslogs::LogFrame> frames;
+  buslogs::LogFrame frame;
+  while (reader.Next(frame)) frames.push_back(frame);
+  ASSERT_EQ(frames.size(), 7u);
+  std::vector<Bytes> played[3];
+  const std::string logs[3] = {kLog, testsupport::AscLog(frames), testsupport::TrcLog(frames)};
+  for (int i = 0; i < 3; ++i) {
+    Adapter a({{150, "replay=bus.log;clock=manual"}});
+    a.dir.Write("bus.log", logs[i]);
+    const short client = a.Open(150, "J1939");
+    a.Advance(150, 1000);
+    played[i] = a.ReadAll(client);
+    a.api.RP1210_ClientDisconnect(client);
+  }
+  EXPECT_EQ(played[0].size(), 4u);
+  EXPECT_EQ(played[1], played[0]) << "ASC";
+  EXPECT_EQ(played[2], played[0]) << "TRC";
+}
+
 TEST(Replay, ClientsThatPacketizeGetTheTransportFrames) {
   Adapter a({{150, "replay=bus.log;clock=manual;iface=can0"}});
   a.dir.Write("bus.log", kLog);
@@ -81,25 +106,9 @@ std::string J1708LineOf(double seconds, const Bytes& bytes, const char* iface = 
   int n = std::snprintf(text, sizeof text, "(%.6f) %s", seconds, iface);
   for (std::uint8_t b : bytes)
     n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02X", b);
-  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02X\n", J1708Checksum(bytes));
+  std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), " %02X\n",
+                buslogs::J1708Checksum(bytes));
   return text;
-}
-
-TEST(J1708Line, ReadsMessagesAndTellsDamagedLinesFromForeignOnes) {
-  J1708Line m;
-  ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line("(12.500000) j1708 80 54 64 BE 0D FD", m));
-  EXPECT_EQ(12500000u, m.timeUs);
-  EXPECT_EQ("j1708", m.iface);
-  EXPECT_EQ((Bytes{0x80, 0x54, 0x64, 0xBE, 0x0D}), m.bytes);
-  ASSERT_EQ(J1708LineResult::Ok, ParseJ1708Line(" (1) j1708-cab 80 54 64 c8\r\n", m));
-  EXPECT_EQ("j1708-cab", m.iface);
-  for (const char* foreign : {"", "# comment", "(1.0) can0 0CF00400#11", "(1.0) j1587 80 54 64 C8"}) {
-    EXPECT_EQ(J1708LineResult::NotJ1708, ParseJ1708Line(foreign, m)) << foreign;
-  }
-  for (const char* bad : {"(1.0) j1708 80 54 64 C9", "(1.0) j1708 80  54 64 C8", "(1.0) j1708 80 5 464 C8",
-                          "(1.0) j1708 80 54 6G C8", "(1.0) j1708 80", "(1.0) j1708", "(x) j1708 80 80"}) {
-    EXPECT_EQ(J1708LineResult::Bad, ParseJ1708Line(bad, m)) << bad;
-  }
 }
 
 // A mixed log played to a program that connects its J1708 client, then (a little later) its
@@ -151,59 +160,101 @@ TEST(Replay, AMixedLogStartsForOneBusAfterAGracePeriod) {
   a.api.RP1210_ClientDisconnect(j1939);
 }
 
-TEST(CandumpLine, ReadsExtendedDataFramesAndSkipsEverythingElse) {
-  CanFrame f;
-  ASSERT_TRUE(ParseCandumpLine("(1622547830.084000) can0 0CF00400#F0FF7D0000FFFFFF", f));
-  EXPECT_EQ(1622547830084000u, f.timeUs);
-  EXPECT_EQ("can0", f.iface);
-  EXPECT_EQ(0x0CF00400u, f.id);
-  EXPECT_EQ(8, f.length);
-  EXPECT_EQ(0x7D, f.data[2]);
-  ASSERT_TRUE(ParseCandumpLine("  (1.5) vcan12 18EAFF00#ECFE00\r\n", f));
-  EXPECT_EQ(1500000u, f.timeUs);
-  EXPECT_EQ(3, f.length);
-  ASSERT_TRUE(ParseCandumpLine("(2) can0 18EAFF00#", f));
-  EXPECT_EQ(0, f.length);
-  for (const char* bad : {"", "(", "()", "(1.0)", "(1.0) can0", "(1.0) can0 123#11", "(1.0) can0 0CF00400#1",
-                          "(1.0) can0 0CF00400#112233445566778899", "(1.0) can0 0CF00400#R",
-                          "(1.0) can0 0CF00400##0112233", "(1.0) can0 2CF00400#11", "(x.0) can0 0CF00400#11",
-                          "(1.0000000000) can0 0CF00400#11", "(1.0) can0 0CG00400#11", "1.0 can0 0CF00400#11",
-                          "(1.0)can0 0CF00400#11", "(1.0) averyveryverylongname 0CF00400#11"}) {
-    EXPECT_FALSE(ParseCandumpLine(bad, f)) << bad;
+// Every line of a log is played or counted, with the first skipped one's place and reason; lines
+// of another interface than the one asked for are left out without a count.
+TEST(ReplayLog, PlaysOrCountsEveryLine) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string iface;
+    std::size_t frames;
+    std::uint64_t skipped;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"time stamps of 6, 9 and 12 decimals",
+       "(100.000000) can0 18FEF100#FF\n(100.010000000) can0 18FEF100#FF\n(100.020000000000) can0 "
+       "18FEF100#FF\n"
+       "(100.030000) j1708 80 54 64 C8\n(100.040000000000000) j1708 80 54 64 C8\n",
+       "", 5, 0, ""},
+      {"blank lines, CR LF and lines of another interface are no loss",
+       "\n(1.0) can0 18FEF100#FF\r\n   \r\n\t\n(1.1) can1 18FEF100#FF\n(1.2) j1708 80 54 64 C8\n", "can0", 2,
+       0, ""},
+      {"frames of other kinds and damaged lines",
+       "(1.0) can0 18FEF100#FF\n(1.1) can0 123#11\n(1.2) can0 18FEF100#R\n(1.3) can0 18FEF100##1FF\n"
+       "(1.4) j1708 80 54 64 C9\n# a comment\n(1.5) can0 18FEF100#FF\n",
+       "", 2, 5, "bus.log line 2: an 11-bit identifier (J1939 frames have 29-bit ones)"},
+  };
+  for (const Case& c : cases) {
+    buslogs::LogReader reader;
+    reader.OpenText(c.log, "bus.log");
+    ReplayLog log(c.iface);
+    buslogs::LogFrame frame;
+    while (reader.Next(frame)) EXPECT_TRUE(log.Add(frame)) << c.name;
+    EXPECT_EQ(log.TakeFrames().size(), c.frames) << c.name;
+    EXPECT_EQ(reader.Skipped().count, c.skipped) << c.name;
+    EXPECT_EQ(reader.Skipped().First(), c.first) << c.name;
   }
-  EXPECT_FALSE(ParseCandumpLine("(1.0) can0 0CF00400#11" + std::string(300, ' ') + "x", f));
+}
+
+// The replay tells its clients what it skipped; the log's J1708 half beside it is played with it.
+TEST(Replay, PlaysTheJ1708FileBesideTheLogAndTellsWhatItSkipped) {
+  Adapter a({{150, "replay=drive.log;clock=manual"}, {151, "silent=1"}});
+  a.dir.Write("drive.log", "(10.000) can0 18FEF100#FF00\n(10.020) can0 18FEF100#FF01\n");
+  a.dir.Write("drive.j1708.log", "(10.010) j1708 80 54 64 C8\n(10.015) j1708 80 54 64 00\n");
+  const short j1708 = a.Open(150, "J1708");
+  const short j1939 = a.Open(150, "J1939");
+  a.Advance(150, 100);
+  EXPECT_EQ(2u, a.ReadAll(j1939).size());
+  const std::vector<Bytes> j1708Read = a.ReadAll(j1708);
+  ASSERT_EQ(1u, j1708Read.size());
+  EXPECT_EQ((Bytes{0, 0, 0, 10, 128, 84, 100}), j1708Read[0]) << "between the two CAN frames";
+  VirtualAdapterReplaySkips skips{};
+  ASSERT_EQ(0, a.replaySkips(j1939, &skips));
+  EXPECT_EQ(1u, skips.skipped);
+  EXPECT_STREQ("drive.j1708.log line 2: a wrong checksum (the bytes do not add up to a multiple of 256)",
+               skips.first);
+  // Other devices skip nothing; a client that is not connected has no answer.
+  const short silent = a.Open(151, "J1939");
+  ASSERT_EQ(0, a.replaySkips(silent, &skips));
+  EXPECT_EQ(0u, skips.skipped);
+  EXPECT_STREQ("", skips.first);
+  EXPECT_EQ(ERR_INVALID_CLIENT_ID, a.replaySkips(99, &skips));
+  EXPECT_EQ(ERR_INVALID_COMMAND, a.replaySkips(silent, nullptr));
 }
 
 TEST(TransportReassembler, RtsCtsSessionsAbortsAndSequenceErrors) {
-  TransportReassembler r;
+  buslogs::TransportReassembler r;
   const Bytes rts{16, 10, 0, 2, 2, 0xCA, 0xFE, 0x00};
   const Bytes dt1{1, 1, 2, 3, 4, 5, 6, 7};
   const Bytes dt2{2, 8, 9, 10, 0xFF, 0xFF, 0xFF, 0xFF};
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // CTS
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  const auto done = r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2);
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(
+      r.Feed(buslogs::kPgnTpCm, 7, 0xF9, 0x00, Bytes{17, 2, 1, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // CTS
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  const auto done = r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2);
   ASSERT_TRUE(done);
   EXPECT_EQ(65226u, done->pgn);
   EXPECT_EQ(0xF9, done->destination);
   EXPECT_EQ((Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), done->data);
 
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0xF9, 0x00, Bytes{255, 3, 0xFF, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // abort
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "aborted";
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(
+      r.Feed(buslogs::kPgnTpCm, 7, 0xF9, 0x00, Bytes{255, 3, 0xFF, 0xFF, 0xFF, 0xCA, 0xFE, 0x00}));  // abort
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "aborted";
 
-  EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x00, 0xF9, rts));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "out of sequence drops the session";
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt1));
-  EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x00, 0xF9, dt2));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x00, 0xF9, rts));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2)) << "out of sequence drops the session";
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt1));
+  EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x00, 0xF9, dt2));
 
   for (const Bytes& bad :
        {Bytes{32, 8, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 0xFA, 6, 0xFF, 0xFF, 0xCA, 0xFE, 0},
         Bytes{32, 20, 0, 2, 0xFF, 0xCA, 0xFE, 0}, Bytes{32, 20, 0}}) {
-    EXPECT_FALSE(r.Feed(kPgnTpCm, 7, 0x01, 0xFF, bad));
-    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt1));
-    EXPECT_FALSE(r.Feed(kPgnTpDt, 7, 0x01, 0xFF, dt2)) << "a malformed announcement starts nothing";
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpCm, 7, 0x01, 0xFF, bad));
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x01, 0xFF, dt1));
+    EXPECT_FALSE(r.Feed(buslogs::kPgnTpDt, 7, 0x01, 0xFF, dt2)) << "a malformed announcement starts nothing";
   }
 }
 

@@ -1,30 +1,38 @@
 #include "ui/text_display.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 namespace ui {
 namespace {
 constexpr std::size_t kWorkTextLimit = 2000;
 }
 
 void TextDisplayModel::AppendLine(std::string_view text) {
-  std::string work;
-  work.reserve(text.size() + 16);
-  for (char c : text) {
-    if (c == '\n') {
-      if (work.size() + 2 > kWorkTextLimit) break;
-      work += "\r\n";
-    } else {
-      if (work.size() + 1 > kWorkTextLimit) break;
-      work += c;
-    }
+  // The work text, built in runs between line feeds rather than character by character: a busy
+  // bus appends thousands of traces a second.
+  std::array<char, kWorkTextLimit> work;
+  std::size_t used = 0;
+  while (true) {
+    const std::size_t lineFeed = text.find('\n');
+    const std::size_t run = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+    const std::size_t kept = std::min(run, kWorkTextLimit - used);
+    if (kept > 0) std::memcpy(work.data() + used, text.data(), kept);
+    used += kept;
+    if (kept < run || lineFeed == std::string_view::npos || used + 2 > kWorkTextLimit) break;
+    work[used++] = '\r';
+    work[used++] = '\n';
+    text.remove_prefix(lineFeed + 1);
   }
-  const bool endsLine = !work.empty() && work.back() == '\n';
+  const bool endsLine = used > 0 && work[used - 1] == '\n';
 
   std::lock_guard lock(mutex_);
   if (resetAbove_ != 0 && text_.size() > resetAbove_) {
     text_.clear();
     ++generation_;
   }
-  text_ += work;
+  text_.append(work.data(), used);
   if (!endsLine) text_ += "\r\n";
   ++version_;
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "buslogs/log_files.h"
 #include "rp1210/bytes.h"
 
 namespace diag {
@@ -37,13 +38,23 @@ void AppendFrame(std::string& out, const std::string& time, std::uint32_t id, co
 
 std::string BusLogFormat::TimeOf(std::span<const std::uint8_t> message) {
   const std::uint32_t stamp = rp1210::ReadU32BE(message.data());
-  if (!firstStamp_) firstStamp_ = stamp;
-  // Unsigned difference: a stamp that wrapped round still counts forwards.
-  const std::int64_t us = startUs_ + static_cast<std::int64_t>(stamp - *firstStamp_) * 1000;
+  if (!lastStamp_) lastStamp_ = stamp;
+  // A signed step from the message before: a stamp a little behind (the other bus's message read
+  // later) steps back, and a stamp that wrapped round still steps forwards.
+  elapsed_ += static_cast<std::int32_t>(stamp - *lastStamp_);
+  lastStamp_ = stamp;
+  const std::int64_t us = startUs_ + elapsed_ * stampUs_;
   char text[40];
   std::snprintf(text, sizeof text, "(%lld.%06lld)", static_cast<long long>(us / 1'000'000),
                 static_cast<long long>(us % 1'000'000));
   return text;
+}
+
+void BusLogFormat::Restart(std::int64_t startMicroseconds, std::uint32_t stampUs) {
+  startUs_ = startMicroseconds;
+  stampUs_ = stampUs == 0 ? 1000 : stampUs;
+  lastStamp_.reset();
+  elapsed_ = 0;
 }
 
 std::string BusLogFormat::J1939Lines(std::span<const std::uint8_t> message) {
@@ -96,34 +107,91 @@ std::string BusLogFormat::J1708Line(std::span<const std::uint8_t> message) {
   return out;
 }
 
-BusLog::BusLog(DisplaySink& status) : file_(status, "Replay log", "The replay log is off.") {}
+namespace {
 
-bool BusLog::SwitchOn(const std::string& path) {
-  return file_.Open(path, [this] {
-    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    format_.emplace(now.count());
+std::int64_t WallClockMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+BusLog::BusLog(DisplaySink& status)
+    : file_(status, "Replay log", "The replay log is off."),
+      j1708File_(status, "Replay log", "The replay log is off.") {
+  SetFailureListener({});
+}
+
+void BusLog::SetFailureListener(std::function<void()> listener) {
+  // One file failing turns the whole log off: half a log would replay as a quiet bus.
+  file_.SetFailureListener([this, listener] {
+    j1708File_.Close();
+    if (listener) listener();
+  });
+  j1708File_.SetFailureListener([this, listener] {
+    file_.Close();
+    if (listener) listener();
   });
 }
 
+bool BusLog::SwitchOn(const std::string& path) {
+  if (IsOn()) return true;
+  if (!file_.Open(path)) return false;
+  if (!j1708File_.Open(buslogs::J1708LogPathFor(path))) {
+    file_.Close();
+    return false;
+  }
+  std::lock_guard lock(formatMutex_);
+  format_.emplace(WallClockMicroseconds(), stampUs_);
+  return true;
+}
+
+void BusLog::StartConnection(std::uint32_t stampUs) {
+  std::lock_guard lock(formatMutex_);
+  stampUs_ = stampUs;
+  if (format_) format_->Restart(WallClockMicroseconds(), stampUs);
+}
+
 void BusLog::SwitchOff() {
-  file_.Close([this] { format_.reset(); });
+  {
+    std::lock_guard lock(formatMutex_);
+    format_.reset();
+  }
+  file_.Close();
+  j1708File_.Close();
+}
+
+template <typename Format>
+std::string BusLog::Formatted(Format&& format) {
+  std::lock_guard lock(formatMutex_);
+  return format_ ? format(*format_) : std::string();
 }
 
 void BusLog::WriteJ1939(std::span<const std::uint8_t> message) {
   file_.WithFile([&](std::FILE* file) {
-    if (file == nullptr || !format_) return;
-    const std::string lines = format_->J1939Lines(message);
+    if (file == nullptr) return;
+    const std::string lines = Formatted([&](BusLogFormat& f) { return f.J1939Lines(message); });
     std::fwrite(lines.data(), 1, lines.size(), file);
   });
 }
 
 void BusLog::WriteJ1708(std::span<const std::uint8_t> message) {
-  file_.WithFile([&](std::FILE* file) {
-    if (file == nullptr || !format_) return;
-    const std::string line = format_->J1708Line(message);
+  j1708File_.WithFile([&](std::FILE* file) {
+    if (file == nullptr) return;
+    const std::string line = Formatted([&](BusLogFormat& f) { return f.J1708Line(message); });
     std::fwrite(line.data(), 1, line.size(), file);
   });
+}
+
+void BusLog::FlushIfDue(std::int64_t nowMs) {
+  file_.FlushIfDue(nowMs);
+  j1708File_.FlushIfDue(nowMs);
+}
+
+void BusLog::Flush() {
+  file_.Flush();
+  j1708File_.Flush();
 }
 
 std::string BusLogPathFor(const std::string& recordingPath) {

@@ -60,8 +60,9 @@ std::size_t ParameterLength(unsigned pid, std::span<const std::uint8_t> afterPid
 }
 
 // A code the ECU now reports as inactive is no longer active: its active record goes.
-void DropActiveCode(DiagnosticStore& store, GridSink& grids, std::uint8_t mid, CodeType codeType,
-                    IdentifierType identifierType, std::uint8_t identifier, std::uint8_t fmi) {
+void DropActiveCode(DiagnosticStore& store, GridSink& grids, EventSink* events, std::uint8_t mid,
+                    CodeType codeType, IdentifierType identifierType, std::uint8_t identifier,
+                    std::uint8_t fmi) {
   const bool pageTwo = codeType == CodeType::Expansion && identifierType == IdentifierType::Pid;
   const auto number = static_cast<std::uint16_t>(identifier + (pageTwo ? kPageTwoBase : 0));
   auto& table = store.j1587Faults;
@@ -70,6 +71,7 @@ void DropActiveCode(DiagnosticStore& store, GridSink& grids, std::uint8_t mid, C
     return;
   // Same number and FMI, but a PID code and a SID code are different codes.
   if (table.records[pos].identifierType != identifierType) return;
+  if (events != nullptr) events->J1587Fault(table.records[pos], FaultChange::NoLongerActive);
   auto first = table.records.begin() + static_cast<std::ptrdiff_t>(pos);
   std::move(first + 1, table.records.begin() + table.count, first);
   --table.count;
@@ -78,8 +80,9 @@ void DropActiveCode(DiagnosticStore& store, GridSink& grids, std::uint8_t mid, C
   BlankRecordRows(grids, Grid::J1587Faults, table.count + 1, table.count + 1);
 }
 
-void DecodeFaultCodes(DiagnosticStore& store, DisplaySink& display, GridSink& grids, std::uint8_t mid,
+void DecodeFaultCodes(DiagnosticStore& store, const EngineOutputs& out, std::uint8_t mid,
                       std::span<const std::uint8_t> data) {
+  DisplaySink& display = out.display;
   const std::span<const std::uint8_t> codes = CountedBytes(data);
   std::size_t i = 0;
   while (i + 2 <= codes.size()) {
@@ -97,9 +100,9 @@ void DecodeFaultCodes(DiagnosticStore& store, DisplaySink& display, GridSink& gr
     const CodeType codeType = (code & 0x20) ? CodeType::Standard : CodeType::Expansion;
     const IdentifierType identifierType = (code & 0x10) ? IdentifierType::Sid : IdentifierType::Pid;
     AddJ1587Fault(store, display, mid, kind, codeType, identifier, static_cast<std::uint8_t>(code & 0x0F),
-                  occurrences, identifierType);
+                  occurrences, identifierType, out.events);
     if (kind == FaultKind::Inactive) {
-      DropActiveCode(store, grids, mid, codeType, identifierType, identifier,
+      DropActiveCode(store, out.grids, out.events, mid, codeType, identifierType, identifier,
                      static_cast<std::uint8_t>(code & 0x0F));
     }
     if (kind == FaultKind::Active) {
@@ -147,11 +150,11 @@ void SplitJ1587(DiagnosticStore& store, const EngineOutputs& out, std::span<cons
 
 void ProcessJ1587Parameter(DiagnosticStore& store, const EngineOutputs& out,
                            const J1587Parameter& parameter) {
-  RegisterJ1587Source(store, out.display, parameter);
+  RegisterJ1587Source(store, out.display, parameter, out.events);
   // Page-2 parameters are walked over: none of them has a place in the grids.
   if (parameter.pid >= kPageTwoBase) return;
   if (parameter.pid == kPidFaultCodes) {
-    DecodeFaultCodes(store, out.display, out.grids, parameter.mid, parameter.data);
+    DecodeFaultCodes(store, out, parameter.mid, parameter.data);
     return;
   }
   const detail::ValueOrigin origin{out.grids, store.j1587Values, parameter.mid, out.nowSeconds};
@@ -160,7 +163,7 @@ void ProcessJ1587Parameter(DiagnosticStore& store, const EngineOutputs& out,
 
 void AddJ1587Fault(DiagnosticStore& store, DisplaySink& display, std::uint8_t mid, FaultKind kind,
                    CodeType codeType, std::uint16_t number, std::uint8_t fmi, std::uint8_t occurrenceCount,
-                   IdentifierType identifierType) {
+                   IdentifierType identifierType, EventSink* events) {
   std::uint16_t stored = number;
   std::string_view codeText;
   if (codeType == CodeType::Expansion && identifierType == IdentifierType::Pid) {
@@ -173,7 +176,8 @@ void AddJ1587Fault(DiagnosticStore& store, DisplaySink& display, std::uint8_t mi
   }
   const FaultKey key = KeyOf(kind, mid, stored, fmi);
   J1587FaultRecord* record = detail::FindSorted(store.j1587Faults, key, KeyOfRecord);
-  if (record == nullptr) {
+  const bool added = record == nullptr;
+  if (added) {
     record = detail::InsertSorted(store.j1587Faults, key, KeyOfRecord);
     if (record == nullptr) {
       detail::ReportTableFull(display, store.j1587Faults, detail::TableName::J1587Faults);
@@ -190,9 +194,12 @@ void AddJ1587Fault(DiagnosticStore& store, DisplaySink& display, std::uint8_t mi
   record->midName.Assign(LookupMidName(mid));
   record->codeText.Assign(codeText);
   record->fmiText.Assign(LookupJ1587FmiText(fmi));
+  if (events != nullptr && added && kind == FaultKind::Active)
+    events->J1587Fault(*record, FaultChange::Active);
 }
 
-void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J1587Parameter& parameter) {
+void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J1587Parameter& parameter,
+                         EventSink* events) {
   const std::uint8_t mid = parameter.mid;
   J1587EcuRecord* ecu = detail::FindSorted(store.j1587Ecus, mid, MidOf);
   if (ecu == nullptr) {
@@ -203,22 +210,26 @@ void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J15
     }
     ecu->mid = mid;
     ecu->midName.Assign(LookupMidName(mid));
+    if (events != nullptr) events->EcuFirstSeen(SourceBus::J1587, mid);
   }
   const std::span<const std::uint8_t> bytes = CountedBytes(parameter.data);
   switch (parameter.pid) {
     case kPidUnitNumber:
       AppendFormatted(display, Display::Status, "Received J1587 Unit Number - PID 233 From ECU (%d)", mid);
       ecu->unitNumber.Assign(AsText(bytes));
+      if (events != nullptr) events->Identification(SourceBus::J1587, mid, "unit number", AsText(bytes));
       break;
     case kPidSoftwareId:
       AppendFormatted(display, Display::Status,
                       "Received J1587 Software Identification - PID 234 From ECU (%d)", mid);
       ecu->softwareId.Assign(AsText(bytes));
+      if (events != nullptr) events->Identification(SourceBus::J1587, mid, "software", AsText(bytes));
       break;
     case kPidVin:
       AppendFormatted(display, Display::Status,
                       "Received J1587 Vehicle Identification Number - PID 237 From ECU (%d)", mid);
       ecu->vin.Assign(AsText(bytes));
+      if (events != nullptr) events->Identification(SourceBus::J1587, mid, "VIN", AsText(bytes));
       break;
     case kPidComponentInfo: {
       AppendFormatted(
@@ -238,6 +249,10 @@ void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J15
         } else {
           rest.remove_prefix(star + 1);
         }
+      }
+      if (events != nullptr) {
+        events->Identification(SourceBus::J1587, mid, "component",
+                               bytes.empty() ? std::string_view() : AsText(bytes.subspan(1)));
       }
       break;
     }

@@ -162,14 +162,17 @@ bool ListedIn(std::span<const std::uint8_t> data, std::uint32_t spn, std::uint32
   return false;
 }
 
-void DropFaultsNoLongerActive(DiagnosticStore& store, GridSink& grids, std::uint8_t source,
+void DropFaultsNoLongerActive(DiagnosticStore& store, GridSink& grids, EventSink* events, std::uint8_t source,
                               std::span<const std::uint8_t> data) {
   auto& table = store.j1939Faults;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < table.count; ++i) {
     const J1939FaultRecord& r = table.records[i];
     const bool dropped = r.kind == FaultKind::Active && r.source == source && !ListedIn(data, r.spn, r.fmi);
-    if (dropped) continue;
+    if (dropped) {
+      if (events != nullptr) events->J1939Fault(r, FaultChange::NoLongerActive);
+      continue;
+    }
     if (kept != i) table.records[kept] = table.records[i];
     ++kept;
   }
@@ -187,8 +190,8 @@ void DropFaultsNoLongerActive(DiagnosticStore& store, GridSink& grids, std::uint
   }
 }
 
-void DecodeFaults(DiagnosticStore& store, DisplaySink& display, GridSink& grids, FaultKind kind,
-                  std::uint8_t source, std::span<const std::uint8_t> data) {
+void DecodeFaults(DiagnosticStore& store, const EngineOutputs& out, FaultKind kind, std::uint8_t source,
+                  std::span<const std::uint8_t> data) {
   if (data.size() < 2) return;
   const auto field = [](std::uint8_t byte, int shift) {
     return static_cast<std::uint8_t>((byte >> shift) & 0x03);
@@ -207,9 +210,9 @@ void DecodeFaults(DiagnosticStore& store, DisplaySink& display, GridSink& grids,
     const std::uint32_t fmi = data[i + 2] & 31u;
     const std::uint32_t method = data[i + 3] >> 7;
     const std::uint32_t count = data[i + 3] & 127u;
-    AddJ1939Fault(store, display, kind, source, lamps, spn, fmi, method, count);
+    AddJ1939Fault(store, out.display, kind, source, lamps, spn, fmi, method, count, out.events);
   }
-  if (kind == FaultKind::Active) DropFaultsNoLongerActive(store, grids, source, data);
+  if (kind == FaultKind::Active) DropFaultsNoLongerActive(store, out.grids, out.events, source, data);
 }
 
 }  // namespace
@@ -223,7 +226,7 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
   const std::uint8_t source = message[pgnOffset + 4];
   const std::span<const std::uint8_t> data = message.subspan(headerLength);
 
-  RegisterJ1939Source(store, out.display, source, pgn, data);
+  RegisterJ1939Source(store, out.display, source, pgn, data, out.events);
   const detail::ValueOrigin origin{out.grids, store.j1939Values, source, out.nowSeconds};
 
   switch (pgn) {
@@ -242,12 +245,12 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
     case kPgnDm1:
       AppendFormatted(out.display, Display::Status,
                       "Received J1939 Active Fault Code (DM1) - PGN 65226 From ECU (%d)", source);
-      DecodeFaults(store, out.display, out.grids, FaultKind::Active, source, data);
+      DecodeFaults(store, out, FaultKind::Active, source, data);
       return;
     case kPgnDm2:
       AppendFormatted(out.display, Display::Status,
                       "Received J1939 Inactive Fault Code (DM2) - PGN 65227 From ECU (%d)", source);
-      DecodeFaults(store, out.display, out.grids, FaultKind::Inactive, source, data);
+      DecodeFaults(store, out, FaultKind::Inactive, source, data);
       return;
     case kPgnTransmissionRanges:
       detail::WriteJ1939Ranges(origin, data);
@@ -271,7 +274,7 @@ void ProcessJ1939(DiagnosticStore& store, const EngineOutputs& out, std::span<co
 
 void AddJ1939Fault(DiagnosticStore& store, DisplaySink& display, FaultKind kind, std::uint8_t source,
                    const LampStatus& lamps, std::uint32_t spn, std::uint32_t fmi,
-                   std::uint32_t conversionMethod, std::uint32_t occurrenceCount) {
+                   std::uint32_t conversionMethod, std::uint32_t occurrenceCount, EventSink* events) {
   if (spn == 0) {
     if (kind == FaultKind::Active) {
       AppendFormatted(display, Display::Status,
@@ -305,10 +308,11 @@ void AddJ1939Fault(DiagnosticStore& store, DisplaySink& display, FaultKind kind,
   if (lamps.redStop == 1) store.stopLampFlag = 1;
   if (lamps.amberWarning == 1) store.warningLampFlag = 1;
   if (lamps.mil == 1) store.milLampFlag = 1;
+  if (events != nullptr && kind == FaultKind::Active) events->J1939Fault(*record, FaultChange::Active);
 }
 
 void RegisterJ1939Source(DiagnosticStore& store, DisplaySink& display, std::uint8_t source, std::uint32_t pgn,
-                         std::span<const std::uint8_t> data) {
+                         std::span<const std::uint8_t> data, EventSink* events) {
   const std::uint32_t address = source;
   J1939EcuRecord* ecu = detail::FindSorted(store.j1939Ecus, address, AddressOf);
   if (ecu == nullptr) {
@@ -319,6 +323,7 @@ void RegisterJ1939Source(DiagnosticStore& store, DisplaySink& display, std::uint
     }
     ecu->sourceAddress = address;
     ecu->sourceName.Assign(LookupSourceName(address));
+    if (events != nullptr) events->EcuFirstSeen(SourceBus::J1939, source);
   }
   switch (pgn) {
     case kPgnVin:
@@ -326,22 +331,27 @@ void RegisterJ1939Source(DiagnosticStore& store, DisplaySink& display, std::uint
                       "Received J1939 Vehicle Identification Number (VIN) - PGN 65260 From ECU (%d).",
                       source);
       StoreVin(ecu->vin, data);
+      if (events != nullptr) events->Identification(SourceBus::J1939, source, "VIN", ecu->vin.view());
       break;
     case kPgnComponentId:
       AppendFormatted(display, Display::Status,
                       "Received J1939 Component Information (CI) - PGN 65259 From ECU (%d).", source);
       SplitStarFields<kIdentFieldSize>(data, {&ecu->make, &ecu->model, &ecu->serialNumber, &ecu->unitNumber});
+      if (events != nullptr) events->Identification(SourceBus::J1939, source, "component", AsText(data));
       break;
     case kPgnEcuInfo:
       AppendFormatted(display, Display::Status,
                       "Received J1939 ECU Information (ECU) - PGN 64965 From ECU (%d)", source);
       SplitStarFields<kIdentFieldSize>(
           data, {&ecu->ecuPartNumber, &ecu->ecuSerialNumber, &ecu->ecuLocation, &ecu->ecuType});
+      if (events != nullptr) events->Identification(SourceBus::J1939, source, "ECU", AsText(data));
       break;
     case kPgnSoftwareId:
       AppendFormatted(display, Display::Status,
                       "Received J1939 Software Identification - PGN 65242 From ECU (%d)", source);
       ecu->softwareId.Assign(data.empty() ? std::string_view() : AsText(data.subspan(1)));
+      if (events != nullptr)
+        events->Identification(SourceBus::J1939, source, "software", ecu->softwareId.view());
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "buslogs/skipped_lines.h"
 #include "diag/bus_guard.h"
 #include "diag/grid_refresh.h"
 #include "diag/j1587.h"
@@ -93,6 +94,16 @@ EngineSettings MakeSettings(const SessionOptions& options) {
   settings.lockWait = options.lockWait;
   settings.readBatch = options.readBatch;
   return settings;
+}
+
+// The vendor's time stamp unit in microseconds (TimestampWeight, spelled either way, as the
+// configuration keeps it); 1000 when it is missing or no positive number.
+std::uint32_t TimestampWeightOf(const rp1210::VendorRecord* vendor) {
+  if (vendor == nullptr) return 1000;
+  const rp1210::Text& text = vendor->Info(rp1210::VendorKey::TimestampWeight);
+  if (!text) return 1000;
+  const std::optional<long long> weight = rp1210::ParseWholeNumber(*text, 1, 1'000'000);
+  return weight ? static_cast<std::uint32_t>(*weight) : 1000;
 }
 
 }  // namespace
@@ -224,8 +235,10 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
     return ConnectResult::J1939Failed;
   }
   ClaimToolAddress();
+  ReadReplaySkips();
 
   ResetReadMonitors();
+  StartBusTime(vendor);
   connected_ = true;
   context_->stop = false;
   workers_ = std::make_unique<DiagnosticWorkers>(*context_);
@@ -249,6 +262,14 @@ void DiagnosticSession::ResetReadMonitors() {
       rp1210::AdapterLostCounter(config_->api, static_cast<short>(context_->j1587Client)));
   context_->j1939Reads.Reset(
       rp1210::AdapterLostCounter(config_->api, static_cast<short>(context_->j1939Client)));
+}
+
+void DiagnosticSession::StartBusTime(const std::string& vendor) {
+  const std::uint32_t weight = TimestampWeightOf(config_->FindVendor(vendor));
+  context_->busLog.StartConnection(weight);
+  const std::int64_t now = context_->clock.NowSeconds();
+  context_->j1587Time.Start(weight, now);
+  context_->j1939Time.Start(weight, now);
 }
 
 void DiagnosticSession::ClaimToolAddress() {
@@ -275,6 +296,19 @@ void DiagnosticSession::ClaimToolAddress() {
   }
   context_->addressClaimed = false;
   Status("No J1939 source address could be claimed (249 and 250 are held): no J1939 requests are sent.");
+}
+
+void DiagnosticSession::ReadReplaySkips() {
+  replaySkips_ = {};
+  const auto skips = reinterpret_cast<fxVirtualAdapter_GetReplaySkips>(
+      config_->api.library.Symbol("VirtualAdapter_GetReplaySkips"));
+  VirtualAdapterReplaySkips answer{};
+  if (skips == nullptr || skips(static_cast<short>(context_->j1939Client.load()), &answer) != 0) return;
+  replaySkips_.lines = answer.skipped;
+  replaySkips_.first.assign(answer.first, strnlen(answer.first, sizeof answer.first));
+  if (replaySkips_.lines > 0) {
+    Status("Replay log: " + buslogs::SkippedLinesSummary(replaySkips_.lines, replaySkips_.first) + ".");
+  }
 }
 
 void DiagnosticSession::StopWorkers(bool reportOverrun) {

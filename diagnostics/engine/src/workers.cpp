@@ -8,7 +8,9 @@
 #include "diag/grid_refresh.h"
 #include "diag/j1587.h"
 #include "diag/j1939.h"
+#include "platform/thread_name.h"
 #include "report.h"
+#include "rp1210/bytes.h"
 #include "rp1210/trace.h"
 
 namespace diag {
@@ -17,7 +19,11 @@ namespace {
 // The print thread sleeps its second in slices so that a stop is noticed quickly.
 constexpr std::chrono::milliseconds kPrintPeriod{1000};
 constexpr std::chrono::milliseconds kPrintSlice{50};
-constexpr std::chrono::milliseconds kReadPause{1};
+
+// The RP1210 time stamp that opens every read message.
+std::uint32_t StampOf(std::span<const std::uint8_t> message) {
+  return message.size() >= 4 ? rp1210::ReadU32BE(message.data()) : 0;
+}
 
 }  // namespace
 
@@ -86,6 +92,7 @@ void DiagnosticWorkers::Finished() {
 }
 
 void DiagnosticWorkers::RequestReadBody() {
+  platform::NameCurrentThread("kv-request-read");
   BeginRequestRead();
   bool busy = false;
   while (!context_.stop) {
@@ -99,6 +106,7 @@ void DiagnosticWorkers::RequestReadBody() {
 }
 
 void DiagnosticWorkers::PrintBody() {
+  platform::NameCurrentThread("kv-print");
   while (!context_.stop) {
     for (auto slept = std::chrono::milliseconds(0); slept < kPrintPeriod && !context_.stop;
          slept += kPrintSlice) {
@@ -173,25 +181,28 @@ bool DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, ReadMo
 }
 
 bool DiagnosticWorkers::ReadJ1587() {
-  const EngineOutputs out = context_.Outputs();
   return Drain(
       context_.j1587Client, Display::J1587Messages, context_.j1587Lock, context_.j1587Reads,
       [&](int client, std::FILE* console, std::FILE* file, std::span<const std::uint8_t> message) {
         rp1210::TraceJ1708Rx(client, console, file, message.data(), static_cast<int>(message.size()), true,
                              false, trace_.data(), trace_.size());
       },
-      [&](std::span<const std::uint8_t> message) { SplitJ1587(*context_.store, out, message); });
+      [&](std::span<const std::uint8_t> message) {
+        SplitJ1587(*context_.store, context_.Outputs(context_.j1587Time.Seconds(StampOf(message))), message);
+      });
 }
 
 bool DiagnosticWorkers::ReadJ1939() {
-  const EngineOutputs out = context_.Outputs();
   return Drain(
       context_.j1939Client, Display::J1939Messages, context_.j1939Lock, context_.j1939Reads,
       [&](int client, std::FILE* console, std::FILE* file, std::span<const std::uint8_t> message) {
         rp1210::TraceJ1939Rx(client, console, file, message.data(), static_cast<int>(message.size()), false,
                              trace_.data(), trace_.size());
       },
-      [&](std::span<const std::uint8_t> message) { ProcessJ1939(*context_.store, out, message, false); });
+      [&](std::span<const std::uint8_t> message) {
+        ProcessJ1939(*context_.store, context_.Outputs(context_.j1939Time.Seconds(StampOf(message))), message,
+                     false);
+      });
 }
 
 void DiagnosticWorkers::PrintPass() {

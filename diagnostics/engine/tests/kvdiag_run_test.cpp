@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "engine_test_support.h"
+#include "kvdiag_replay.h"
 #include "kvdiag_run.h"
 #include "platform/platform.h"
 #include "sim_directory.h"
 #include "testsupport/temp_dir.h"
+#include "tshark.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -69,9 +71,12 @@ class KvdiagRun : public ::testing::Test {
               {151, "silent=1"},
               {152, "replay=j1939-vin-sample.candump.log;clock=manual"},
               {153, "replay=drive.log;clock=manual"},
-              {154, "flood=1000000;clock=manual"}}) {
+              {154, "flood=1000000;clock=manual"},
+              {155, "replay=odd.log;clock=manual"},
+              {156, "truck=second-ecu.scn;clock=manual"}}) {
     std::filesystem::copy_file(KV_REPLAY_CAPTURE,
                                platform::FileSystemPath(sim_.File("j1939-vin-sample.candump.log")));
+    std::filesystem::copy_file(KV_SECOND_SCENARIO, platform::FileSystemPath(sim_.File("second-ecu.scn")));
   }
 
   struct Result {
@@ -278,7 +283,19 @@ TEST_F(KvdiagRun, RecordedLogReplaysIntoTheSameTables) {
   ASSERT_EQ(recorded.status, 0) << recorded.err;
   const std::string log = testsupport::TempDir::Read(record.log);
   EXPECT_NE(log.find(" can0 1CECFF00#20"), std::string::npos) << "long messages as TP.CM BAM";
-  EXPECT_NE(log.find(" j1708 80 "), std::string::npos) << "J1708 lines of MID 128";
+  EXPECT_EQ(log.find(" j1708 "), std::string::npos) << "J1708 goes to the file beside the log";
+  EXPECT_NE(testsupport::TempDir::Read(sim_.File("drive.j1708.log")).find(" j1708 80 "), std::string::npos)
+      << "J1708 lines of MID 128";
+#ifndef _WIN32
+  // Wireshark's reader opens the J1939 log whole: one frame per line, every one decoded as J1939.
+  const diag::testing::TsharkRead read = diag::testing::TsharkJ1939Frames(record.log);
+  ASSERT_EQ(read.exitCode, 0) << "tshark is needed (scripts/install-deps installs it):\n" << read.output;
+  EXPECT_EQ(read.frames.size(), Count(log, "\n"));
+  EXPECT_NE(std::find(read.frames.begin(), read.frames.end(), "61444 0"), read.frames.end())
+      << "EEC1 of ECU 0";
+  EXPECT_NE(std::find(read.frames.begin(), read.frames.end(), "60416 0"), read.frames.end())
+      << "its DM1 by BAM";
+#endif
 
   Options replay;
   replay.seconds = 20;
@@ -288,10 +305,101 @@ TEST_F(KvdiagRun, RecordedLogReplaysIntoTheSameTables) {
   ASSERT_EQ(replayed.status, 0) << replayed.err;
   const nlohmann::json first = nlohmann::json::parse(recorded.out);
   const nlohmann::json second = nlohmann::json::parse(replayed.out);
+  // And without an adapter, as fast as the log can be read.
+  diag::testing::ConsoleCapture out;
+  diag::testing::ConsoleCapture err;
+  Options analyse;
+  analyse.replay = record.log;
+  analyse.json = true;
+  ASSERT_EQ(RunReplay(analyse, RunStreams{out.stream(), err.stream()}), 0) << err.Text();
+  const nlohmann::json third = nlohmann::json::parse(out.Text());
   for (const char* grid :
        {"j1939_faults", "j1939_components", "j1587_faults", "j1587_components", "totals", "live"}) {
     EXPECT_EQ(first[grid], second[grid]) << grid;
+    EXPECT_EQ(first[grid], third[grid]) << grid;
   }
+}
+
+// Every line of a replayed log is played or said: time stamps of any precision are read, and a
+// line the replay cannot play is counted in the status lines, the summary and the exit status.
+TEST_F(KvdiagRun, ReplayedLogLinesArePlayedOrSaid) {
+  std::string twelveDecimals;
+  for (int i = 0; i < 51; ++i) {
+    char lines[160];
+    std::snprintf(
+        lines, sizeof lines,
+        "(100.%02d0000) can0 18FEEE00#%02XFFFFFFFFFFFFFF\n(100.%02d5000000000) j1708 80 6E %02X %02X\n", i, i,
+        i, i, (0x100 - 0x80 - 0x6E - i) & 0xFF);
+    twelveDecimals += lines;
+  }
+  struct Case {
+    const char* name;
+    std::string log;
+    int status;
+    std::string said;  // the summary's line on skipped lines; empty: none
+  };
+  const Case cases[] = {
+      {"time stamps of 6 and 12 decimals", twelveDecimals, 0, ""},
+      {"an 11-bit frame and a damaged j1708 line",
+       twelveDecimals + "(101.000000) can0 7DF#0201\n(101.100000) j1708 80 6E 00 00\n", kExitLogLinesSkipped,
+       "2 lines skipped (not played); the first is odd.log line 103: an 11-bit identifier (J1939 frames have "
+       "29-bit ones)"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(platform::FileSystemPath(sim_.File("odd.log")), std::ios::binary) << c.log;
+    Options options;
+    options.seconds = 3;
+    options.device = "155";
+    options.quiet = true;
+    const Result result = Run(options, 155);
+    EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.err;
+    EXPECT_NE(result.err.find("kvdiag: J1939: 51 messages read, none lost.\n"), std::string::npos)
+        << c.name << "\n"
+        << result.err;
+    EXPECT_NE(result.err.find("kvdiag: J1708: 51 messages read, none lost.\n"), std::string::npos)
+        << c.name << "\n"
+        << result.err;
+    if (c.said.empty()) {
+      EXPECT_EQ(result.err.find("skipped"), std::string::npos) << c.name << "\n" << result.err;
+    } else {
+      EXPECT_NE(result.err.find("\nReplay log: " + c.said + ".\n"), std::string::npos) << c.name << "\n"
+                                                                                       << result.err;
+      EXPECT_NE(result.err.find("\nkvdiag: replay log: " + c.said + ".\n"), std::string::npos)
+          << c.name << "\n"
+          << result.err;
+    }
+  }
+}
+
+// A fault that ends on the truck (its scenario's until=20) goes active and leaves the active list
+// twenty seconds apart in the events of the recorded session's replay.
+TEST_F(KvdiagRun, ReplayEventsShowAFaultGoingActiveAndClearingAtItsTimes) {
+  Options record;
+  record.seconds = 25;
+  record.quiet = true;
+  record.log = sim_.File("until.log");
+  record.device = "156";
+  const Result recorded = Run(record, 156);
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+
+  diag::testing::ConsoleCapture out;
+  diag::testing::ConsoleCapture err;
+  Options analyse;
+  analyse.replay = record.log;
+  analyse.events = true;
+  analyse.quiet = true;
+  ASSERT_EQ(RunReplay(analyse, RunStreams{out.stream(), err.stream()}), 0) << err.Text();
+  const std::string events = out.Text();
+  const auto timeOf = [&](const std::string& text) {
+    const std::size_t at = events.find(text);
+    EXPECT_NE(at, std::string::npos) << text << "\n" << events;
+    const std::size_t start = events.rfind('\n', at);
+    return std::stod(events.substr(start == std::string::npos ? 0 : start + 1));
+  };
+  const double active = timeOf("J1939 ECU 0 (Engine #1): fault SPN 110 FMI 0 active");
+  const double cleared = timeOf("J1939 ECU 0 (Engine #1): fault SPN 110 FMI 0 no longer active");
+  EXPECT_NEAR(cleared - active, 20.0, 1.0);
+  EXPECT_EQ(events.find("fault SPN 3251 FMI 16 no longer active"), std::string::npos) << "that one stays";
 }
 
 TEST_F(KvdiagRun, NoConnectionIsStatusOne) {

@@ -41,6 +41,16 @@ TEST(KvdiagOptions, ParsesAndRefuses) {
       {{"--device", "150x"}, false, kBadDevice},
       {{"--vendor", ""}, false, "--vendor needs a name"},
       {{"--verbose"}, false, "unknown argument --verbose"},
+      {{"--replay", "drive.asc", "--events", "--json", "--quiet"}, true, ""},
+      {{"--replay"}, false, "--replay needs a value"},
+      {{"--replay", ""}, false, "--replay needs a file name"},
+      {{"--replay", "drive.log", "--dir", "/x"},
+       false,
+       "--dir does not go with --replay, which reads a log without an adapter"},
+      {{"--log", "out.log", "--replay", "drive.log"},
+       false,
+       "--log does not go with --replay, which reads a log without an adapter"},
+      {{"--events"}, false, "--events goes with --replay"},
   };
   for (const Case& c : cases) {
     Options options;

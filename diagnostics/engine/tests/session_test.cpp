@@ -185,7 +185,7 @@ TEST_F(SessionWithOnlyRa1210r, OffersTheOneEntry) {
 }
 
 // Time that stands still, so no request cycle falls due however long the workers run before the
-// test disconnects (a slow or loaded machine gives them thousands of 1 ms steps).
+// test disconnects (a slow or loaded machine gives them thousands of pauses).
 class StillClock final : public Clock {
  public:
   std::int64_t NowSeconds() override { return 0; }

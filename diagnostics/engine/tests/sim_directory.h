@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "diag/clock.h"
+#include "diag/engine_context.h"
 #include "platform/platform.h"
 #include "rp1210/config_records.h"
 #include "testsupport/driver_files.h"
@@ -83,10 +84,10 @@ class SimDirectory {
   testsupport::TempDir dir_;
 };
 
-// Simulated time driven by the request/read thread, whose loop sleeps in steps of 1 ms: each
-// step moves the time, and a manual-clock device of the driver, on by 1 ms. Longer sleeps (the
+// Simulated time driven by the request/read thread, whose loop pauses in steps of kReadPause: each
+// step moves the time, and a manual-clock device of the driver, on by that much. Longer sleeps (the
 // print thread's, the front end's waits, the pause after a clear request) wait until the time
-// has reached their end, and the 1 ms steps wait (a while at most) for a longer sleep that is due
+// has reached their end, and the steps wait (a while at most) for a longer sleep that is due
 // to wake, so every part sees the same simulated seconds pass. Only when nothing has moved the
 // time for a while (no workers running) does a longer sleep move it itself.
 //
@@ -117,7 +118,7 @@ class DeviceClock final : public Clock {
   }
   void Sleep(std::chrono::milliseconds duration) override {
     std::unique_lock lock(mutex_);
-    if (duration.count() <= 1) {
+    if (duration <= kReadPause) {
       Step(lock, duration.count());
       lock.unlock();
       std::this_thread::yield();

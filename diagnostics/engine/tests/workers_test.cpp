@@ -146,6 +146,24 @@ TEST_F(WorkersTest, OnlyJ1587Connected) {
   EXPECT_EQ(context_.cycleCounter, 0);
 }
 
+// A value cell's hold follows the bus's own time (its messages' stamps), not the wall clock, so a
+// log replayed faster or slower than it was recorded fills the cells as at its own pace.
+TEST_F(WorkersTest, ValueCellsHoldByTheBusTimeNotTheWallClock) {
+  context_.j1939Time.Start(1000, 0);  // stamps in milliseconds
+  workers_.BeginRequestRead();
+  const auto coolant = [&](std::uint8_t source, std::uint8_t raw, std::uint32_t stampMs) {
+    driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65262, source, {raw}, 255, stampMs));
+    RunUntil(clock_.Milliseconds() + 1);
+    return sinks_.Cell(Grid::Live, 3, 1);
+  };
+  EXPECT_EQ(coolant(0, 100, 0), "     60.00");
+  // Twenty seconds pass on the wall clock without a message, half a second on the bus.
+  RunUntil(20'000);
+  EXPECT_EQ(coolant(3, 110, 500), "     60.00") << "ECU 0 still holds the cell";
+  // Eleven seconds on the bus, none on the wall clock, in which ECU 0 sent nothing.
+  EXPECT_EQ(coolant(3, 110, 11'000), "     70.00") << "ECU 3 takes the cell over";
+}
+
 TEST_F(WorkersTest, OnePassDrainsBothBusesInBatches) {
   for (int i = 0; i < 300; ++i) driver_.Queue(FakeDriver::kJ1939Client, J1939Message(65262, 0, {100}));
   for (int i = 0; i < 100; ++i) driver_.Queue(FakeDriver::kJ1708Client, J1708Message(128, {84, 100}));

@@ -65,9 +65,15 @@ std::string GridsAsText(const GridModel& grids) {
   return out;
 }
 
-std::string GridsAsJson(const GridModel& grids) {
+std::string GridsAsJson(const GridModel& grids,
+                        const std::vector<std::pair<std::string, std::string>>* events) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const Section& section : kSections) object[section.key] = grids.Rows(section.grid);
+  if (events != nullptr) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& [time, text] : *events) list.push_back({time, text});
+    object["events"] = std::move(list);
+  }
   return object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

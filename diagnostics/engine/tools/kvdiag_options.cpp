@@ -5,6 +5,8 @@
 namespace kvdiag {
 
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
+  // Options that choose or use an adapter, which a replay does without.
+  std::string adapterOption;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const auto value = [&](std::string& into) {
@@ -15,10 +17,22 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       into = args[++i];
       return true;
     };
+    if (arg == "--dir" || arg == "--vendor" || arg == "--device" || arg == "--seconds" || arg == "--record" ||
+        arg == "--log") {
+      adapterOption = arg;
+    }
     if (arg == "--json") {
       options.json = true;
     } else if (arg == "--quiet") {
       options.quiet = true;
+    } else if (arg == "--events") {
+      options.events = true;
+    } else if (arg == "--replay") {
+      if (!value(options.replay)) return false;
+      if (options.replay.empty()) {
+        error = "--replay needs a file name";
+        return false;
+      }
     } else if (arg == "--dir") {
       if (!value(options.dir)) return false;
     } else if (arg == "--vendor") {
@@ -54,6 +68,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       error = "unknown argument " + arg;
       return false;
     }
+  }
+  if (!options.replay.empty() && !adapterOption.empty()) {
+    error = adapterOption + " does not go with --replay, which reads a log without an adapter";
+    return false;
+  }
+  if (options.events && options.replay.empty()) {
+    error = "--events goes with --replay";
+    return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "buslogs/skipped_lines.h"
 #include "console_display.h"
 #include "diag/session.h"
 #include "grid_model.h"
@@ -120,10 +121,16 @@ int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& cl
   const diag::ReadSummary j1708 = session.J1708Reads();
   PrintReadSummary(streams.err, "J1939", j1939);
   PrintReadSummary(streams.err, "J1708", j1708);
+  const diag::ReplaySkips& skipped = session.LogLinesSkipped();
+  if (skipped.lines > 0) {
+    std::fprintf(streams.err, "kvdiag: replay log: %s.\n",
+                 buslogs::SkippedLinesSummary(skipped.lines, skipped.first).c_str());
+  }
   std::fflush(streams.err);
   session.Exit();
   if (j1939.LostMessages() || j1708.LostMessages()) return kExitMessagesLost;
-  return session.RecordingFailed() ? kExitRecordingFailed : 0;
+  if (session.RecordingFailed()) return kExitRecordingFailed;
+  return skipped.lines > 0 ? kExitLogLinesSkipped : 0;
 }
 
 }  // namespace kvdiag

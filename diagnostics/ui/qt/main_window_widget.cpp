@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "connection_page_widget.h"
 #include "diagui/texts.h"
@@ -34,6 +35,8 @@ MainWindowWidget::MainWindowWidget(MainWindow& window, QWidget* parent)
   tabs_->AddPage(j1587_, QString::fromUtf8(kTabJ1587));
   truckData_ = new TruckDataPageWidget(window.Models(), refresher_);
   tabs_->AddPage(truckData_, QString::fromUtf8(kTabTruckData));
+  // The views of hidden pages wait; the page just shown catches up before it is painted.
+  connect(tabs_->Strip(), &QTabBar::currentChanged, this, [this] { refresher_.RefreshNow(); });
 
   exit_ = new QPushButton(QString::fromUtf8(kExitButton), this);
   Place(exit_, g, 174, 352, 75, 14);

@@ -13,6 +13,7 @@ MainWindow::MainWindow(diag::DiagnosticSession& session, WindowModels& models, u
       models_(models),
       prompts_(prompts),
       help_(std::move(help)),
+      helpDocument_(kHelpDocument),
       connection_(session, prompts, std::move(endProgram)),
       j1939_(session),
       j1587_(session) {}
@@ -23,7 +24,7 @@ void MainWindow::Initialise() {
 
 void MainWindow::Help() {
   const rp1210::HelpOutcome outcome =
-      rp1210::OpenHelpDocument(kHelpDocument, rp1210::HelpMessageStyle::Diagnostics, help_);
+      rp1210::OpenHelpDocument(helpDocument_, rp1210::HelpMessageStyle::Diagnostics, help_);
   if (outcome.opened) return;
   const std::string systemText = help_.errorText ? help_.errorText(outcome.systemError) : std::string();
   prompts_.ShowMessage(kWindowTitle, outcome.message + "\n\nSystem Message=[" + systemText + "]");

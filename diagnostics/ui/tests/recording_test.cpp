@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "diagui/texts.h"
@@ -136,6 +137,40 @@ TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
   w.page.RecordingClicked();
 }
 #endif
+
+// The "Replay log" box writes the J1939 frames beside the recording file as a candump log, and
+// the J1708 messages into a file of their own beside that.
+TEST_F(Recording, ReplayLogWritesTheJ1939LogAndItsJ1708HalfBesideIt) {
+  w_.page.ConnectClicked();
+  ASSERT_TRUE(w_.session.IsConnected());
+  w_.page.ReplayLogClicked();
+  EXPECT_TRUE(w_.page.ReplayLog().Checked());
+  Second();
+  w_.page.ReplayLogClicked();
+  EXPECT_FALSE(w_.page.ReplayLog().Checked());
+  const std::string j1939 = testsupport::TempDir::Read(dir_.File("log.log"));
+  const std::string j1708 = testsupport::TempDir::Read(dir_.File("log.j1708.log"));
+  EXPECT_NE(j1939.find(") can0 0CF00400#"), std::string::npos) << j1939;
+  EXPECT_EQ(j1939.find("j1708"), std::string::npos) << j1939;
+  EXPECT_NE(j1708.find(") j1708 80 "), std::string::npos) << j1708;
+  EXPECT_EQ(j1708.find("can0"), std::string::npos) << j1708;
+}
+
+// Lines of a replayed log that the adapter cannot play are said on the status display.
+TEST(ReplayedLog, LinesTheAdapterSkipsAreSaidOnTheStatusDisplay) {
+  Rp1210Dir dir({{kTruck, "replay=odd.log;clock=manual"}});
+  std::ofstream(platform::FileSystemPath(dir.File("odd.log")), std::ios::binary)
+      << "(1.000000) can0 18FEEE00#7EFFFFFFFFFFFFFF\n(1.1) can0 18FEEE00##17E\n(1.2) can0 7DF#01\n";
+  TestWindow w(dir);
+  w.page.ConnectClicked();
+  ASSERT_TRUE(w.session.IsConnected());
+  const std::vector<std::string> status = w.Status();
+  EXPECT_NE(
+      std::find(status.begin(), status.end(),
+                "Replay log: 2 lines skipped (not played); the first is odd.log line 2: a CAN FD frame."),
+      status.end())
+      << ::testing::PrintToString(status);
+}
 
 TEST(RecordingDefault, IsDatalogInTheCurrentDirectory) {
   Rp1210Dir dir({{kTruck, "silent=1"}});

@@ -16,7 +16,11 @@ inline constexpr char kSave[] = "Save";
 inline constexpr char kExit[] = "Exit";
 inline constexpr char kHelp[] = "&Help";
 // Relative to the working directory.
+#ifdef _WIN32
+inline constexpr char kHelpDocument[] = ".\\Help\\rlxoptions.pdf";
+#else
 inline constexpr char kHelpDocument[] = "./Help/rlxoptions.pdf";
+#endif
 
 // The driver's vendor file and the key that holds the option.
 inline constexpr char kIniFileName[] = "RI121032.INI";

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -131,6 +132,39 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
 //   page has no letters for (ERROR_NO_UNICODE_TRANSLATION).
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode = nullptr);
+
+// What UpdateProfileFile makes of a file.
+struct ProfileUpdate {
+  enum class Action { Keep, Replace, Remove };
+  Action action = Action::Keep;
+  std::string text;  // Replace: the whole new text in UTF-8, stored in the file's own encoding
+};
+
+// The locked read-modify-write under WriteProfileString, for a change that is not one value: an
+// installer that puts a name inside a value and must later take out exactly that name, or remove
+// the file it made. Under the directory's lock it reads the file, asks `decide` what to make of it
+// (`current` is null when there is no file), and then leaves the file alone, replaces it
+// atomically with the new text, or removes it. Promises and refusals are WriteProfileString's; a
+// read-only file is refused only when it would change. (ProfileLock::Update does the same under a
+// lock its caller holds.)
+bool UpdateProfileFile(const std::string& path,
+                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                       int* errorCode = nullptr);
+
+// The line end of a new profile file: LF, or CR LF on Windows.
+#ifdef _WIN32
+inline constexpr std::string_view kNewProfileLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kNewProfileLineEnd = "\n";
+#endif
+
+// The lock file the profile writers of `dir` share ("" where the lock is on the directory itself,
+// as on POSIX). It stays after a write (see WriteProfileString).
+std::string ProfileLockFile(const std::string& dir);
+// Removes that lock file when no writer has it open, for an installer that must leave nothing of
+// its own behind. A writer that comes meanwhile waits and makes a new one. True when no lock file
+// is left.
+bool RemoveIdleProfileLock(const std::string& dir);
 
 // ---- Dynamic libraries -------------------------------------------------------------------------
 
@@ -262,7 +296,14 @@ bool StartProcess(const std::string& program, const std::vector<std::string>& ar
 
 // The document viewer: $PDF_VIEWER when set and not empty, else "xdg-open" when found in $PATH;
 // empty when there is none. On Windows after $PDF_VIEWER: the Acrobat executable registered
-// under HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe, else the program that opens ".pdf" files.
+// under HKEY_CLASSES_ROOT\\Software\\Adobe\\Acrobat\\Exe; empty without it (OpenDocument then).
 std::string FindDocumentViewer();
+
+#ifdef _WIN32
+// Opens a document with the program the system associates with its type (ShellExecuteEx, verb
+// "open"), without waiting. False with errorCode when nothing could open it (no association:
+// ERROR_NO_ASSOCIATION).
+bool OpenDocument(const std::string& path, int* errorCode = nullptr);
+#endif
 
 }  // namespace platform

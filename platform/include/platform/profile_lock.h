@@ -11,9 +11,12 @@
 //   platform::ReadProfileString(lock.Target(), "S", "K", value);
 //   ... copy lock.Target() ...
 //   if (!lock.Write("S", "K", newValue, &error)) return report(error);
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -35,6 +38,10 @@ class ProfileLock {
   // WriteProfileString of the path, done under this lock. Only after a successful Acquire.
   bool Write(std::string_view section, std::string_view key, std::string_view value,
              int* errorCode = nullptr);
+  // UpdateProfileFile of the path, done under this lock: the file read, `decide` asked what to
+  // make of it, the file left, replaced or removed. Only after a successful Acquire.
+  bool Update(const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+              int* errorCode = nullptr);
 
  private:
   struct State;

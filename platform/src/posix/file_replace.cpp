@@ -74,7 +74,10 @@ void KeepOwnerAndMode(int fd, const struct stat* old) {
     return;
   }
   if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-    if (::fchown(fd, old->st_uid, old->st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+    if (::fchown(fd, old->st_uid, old->st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0) {
+      // Neither could be kept: the file is the writer's, as a file it made would be.
+    }
   }
   // After the change of owner, which clears set-id bits.
   ::fchmod(fd, old->st_mode & 07777);

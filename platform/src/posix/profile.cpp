@@ -1,6 +1,7 @@
 // Private-profile (INI) writes: every writer of a directory takes its lock for the whole
 // read-modify-write (ProfileLock), and the file is replaced atomically.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -56,9 +57,8 @@ bool ProfileLock::Acquire(const std::string& path, int* errorCode) {
   return true;
 }
 
-bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
-                        int* errorCode) {
-  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+bool ProfileLock::Update(const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                         int* errorCode) {
   posix::RemoveStaleTemporaries(state_->lock.Fd());
 
   // Read under the lock, so that no other writer's change can fall between read and replace.
@@ -67,15 +67,23 @@ bool ProfileLock::Write(std::string_view section, std::string_view key, std::str
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists) {
-    if ((st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
     FileProblem problem;
     if (!document.Load(target, &problem)) return Fail(errorCode, ErrorOf(problem));
   } else if (errno != ENOENT) {
     return Fail(errorCode, errno);
   }
+  const ProfileUpdate update = decide(exists ? &document : nullptr);
+  if (update.action == ProfileUpdate::Action::Keep) return true;
+  if (exists && (st.st_mode & S_IWUSR) == 0) return Fail(errorCode, EACCES);
+  if (update.action == ProfileUpdate::Action::Remove) {
+    if (!exists) return true;
+    if (::unlinkat(state_->lock.Fd(), posix::LeafOf(target).c_str(), 0) != 0) return Fail(errorCode, errno);
+    ::fsync(state_->lock.Fd());
+    return true;
+  }
   std::string bytes;
-  const std::string text = ProfileTextWithValue(document, section, key, value);
-  if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
+  if (!detail::EncodeProfileText(update.text, exists ? document.Encoding() : detail::NewProfileEncoding(),
+                                 bytes))
     return Fail(errorCode, EILSEQ);
   int err = 0;
   if (!posix::ReplaceFile(state_->lock.Fd(), posix::LeafOf(target), bytes, exists ? &st : nullptr, err))
@@ -83,11 +91,39 @@ bool ProfileLock::Write(std::string_view section, std::string_view key, std::str
   return true;
 }
 
+bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
+                        int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
+  return Update(
+      [&](const ProfileDocument* current) {
+        const ProfileDocument none;
+        return ProfileUpdate{ProfileUpdate::Action::Replace,
+                             ProfileTextWithValue(current != nullptr ? *current : none, section, key, value)};
+      },
+      errorCode);
+}
+
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
   if (!ProfileEntryProblem(section, key, value).empty()) return Fail(errorCode, EINVAL);
   ProfileLock lock;
   return lock.Acquire(path, errorCode) && lock.Write(section, key, value, errorCode);
+}
+
+bool UpdateProfileFile(const std::string& path,
+                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                       int* errorCode) {
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Update(decide, errorCode);
+}
+
+// The lock is on the directory itself: there is no file to remove.
+std::string ProfileLockFile(const std::string&) {
+  return {};
+}
+
+bool RemoveIdleProfileLock(const std::string&) {
+  return true;
 }
 
 }  // namespace platform

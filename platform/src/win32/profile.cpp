@@ -44,16 +44,24 @@ class DirectoryLock {
  public:
   // Waits for the lock at most `timeoutMs` (kErrorBusy after that).
   bool Acquire(const std::wstring& dir, int timeoutMs, DWORD& error) {
-    // Read access is enough for a lock, and opens a lock file someone made read-only.
-    file_ = Handle(::CreateFileW((dir + L"\\" + kLockName).c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (!file_.Valid()) {
-      error = ::GetLastError();
-      return false;
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     auto pause = std::chrono::microseconds(200);
+    for (;;) {
+      // Read access is enough for a lock, and opens a lock file someone made read-only. The file
+      // is shared with every writer; only RemoveIdleProfileLock opens it alone, for a moment.
+      file_ = Handle(::CreateFileW((dir + L"\\" + kLockName).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (file_.Valid()) break;
+      error = ::GetLastError();
+      if (error != ERROR_SHARING_VIOLATION) return false;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        error = static_cast<DWORD>(kErrorBusy);
+        return false;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(20'000));
+    }
     for (;;) {
       OVERLAPPED at{};
       if (::LockFileEx(file_.Get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
@@ -182,6 +190,20 @@ bool PutInPlace(const std::wstring& temporary, const std::wstring& target, bool 
   return false;
 }
 
+// Removes `target`, waiting a while for readers that hold it open, as PutInPlace does.
+bool RemoveWhenUnheld(const std::wstring& target, DWORD& error) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReaderWaitMs);
+  auto pause = std::chrono::microseconds(200);
+  for (;;) {
+    if (::DeleteFileW(target.c_str())) return true;
+    error = ::GetLastError();
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!held || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20'000));
+  }
+}
+
 }  // namespace
 
 struct ProfileLock::State {
@@ -208,10 +230,8 @@ bool ProfileLock::Acquire(const std::string& path, int* errorCode) {
   return true;
 }
 
-bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
-                        int* errorCode) {
-  if (!ProfileEntryProblem(section, key, value).empty())
-    return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
+bool ProfileLock::Update(const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                         int* errorCode) {
   if (!state_->acquired) return Fail(errorCode, ERROR_INVALID_HANDLE);
   const std::wstring& target = state_->target;
   // Under the lock no writer of an INI file here is busy, so each of their temporary files is
@@ -225,19 +245,25 @@ bool ProfileLock::Write(std::string_view section, std::string_view key, std::str
   if (exists) {
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
       return Fail(errorCode, static_cast<DWORD>(kErrorIsDirectory));
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
-      return Fail(errorCode, static_cast<DWORD>(kErrorAccessDenied));
     FileProblem problem;
     if (!document.Load(state_->narrowTarget, &problem)) return Fail(errorCode, ErrorOf(problem));
   } else if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
     return Fail(errorCode, ::GetLastError());
   }
-  const std::string text = ProfileTextWithValue(document, section, key, value, "\r\n");
+  const ProfileUpdate update = decide(exists ? &document : nullptr);
+  if (update.action == ProfileUpdate::Action::Keep) return true;
+  if (exists && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+    return Fail(errorCode, static_cast<DWORD>(kErrorAccessDenied));
+  DWORD error = 0;
+  if (update.action == ProfileUpdate::Action::Remove) {
+    if (!exists || RemoveWhenUnheld(target, error)) return true;
+    return Fail(errorCode, error);
+  }
   std::string bytes;
-  if (!detail::EncodeProfileText(text, exists ? document.Encoding() : detail::NewProfileEncoding(), bytes))
+  if (!detail::EncodeProfileText(update.text, exists ? document.Encoding() : detail::NewProfileEncoding(),
+                                 bytes))
     return Fail(errorCode, ERROR_NO_UNICODE_TRANSLATION);
 
-  DWORD error = 0;
   const std::wstring temporary =
       WriteTemporary(target, bytes, exists ? &info.ftLastWriteTime : nullptr, error);
   if (temporary.empty()) return Fail(errorCode, error);
@@ -248,12 +274,51 @@ bool ProfileLock::Write(std::string_view section, std::string_view key, std::str
   return true;
 }
 
+bool ProfileLock::Write(std::string_view section, std::string_view key, std::string_view value,
+                        int* errorCode) {
+  if (!ProfileEntryProblem(section, key, value).empty())
+    return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
+  return Update(
+      [&](const ProfileDocument* current) {
+        const ProfileDocument none;
+        return ProfileUpdate{ProfileUpdate::Action::Replace,
+                             ProfileTextWithValue(current != nullptr ? *current : none, section, key, value,
+                                                  kNewProfileLineEnd)};
+      },
+      errorCode);
+}
+
 bool WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value, int* errorCode) {
   if (!ProfileEntryProblem(section, key, value).empty())
     return Fail(errorCode, static_cast<DWORD>(kErrorInvalidArgument));
   ProfileLock lock;
   return lock.Acquire(path, errorCode) && lock.Write(section, key, value, errorCode);
+}
+
+bool UpdateProfileFile(const std::string& path,
+                       const std::function<ProfileUpdate(const ProfileDocument* current)>& decide,
+                       int* errorCode) {
+  ProfileLock lock;
+  return lock.Acquire(path, errorCode) && lock.Update(decide, errorCode);
+}
+
+std::string ProfileLockFile(const std::string& dir) {
+  return Narrow(win32::FullPath(Widen(dir)) + L"\\" + kLockName);
+}
+
+bool RemoveIdleProfileLock(const std::string& dir) {
+  const std::wstring lockFile = win32::FullPath(Widen(dir)) + L"\\" + kLockName;
+  // Opened without sharing, so only when no writer holds it open, and removed as it closes: a
+  // writer that comes meanwhile cannot open it and waits (DirectoryLock::Acquire), then makes a
+  // new one, so no writer ever locks a file that is gone while another locks its successor.
+  Handle file(
+      ::CreateFileW(lockFile.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  if (file.Valid()) {
+    file.Close();
+    return ::GetFileAttributesW(lockFile.c_str()) == INVALID_FILE_ATTRIBUTES;
+  }
+  return ::GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <shellapi.h>
-#include <shlwapi.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -178,16 +177,22 @@ std::string FindDocumentViewer() {
   const std::wstring fromEnvironment =
       FillWide([](wchar_t* b, DWORD n) { return ::GetEnvironmentVariableW(L"PDF_VIEWER", b, n); });
   if (!fromEnvironment.empty()) return Narrow(fromEnvironment);
-  const std::wstring acrobat = RegistryDefaultValue(HKEY_CLASSES_ROOT, L"Software\\Adobe\\Acrobat\\Exe");
-  if (!acrobat.empty()) return Narrow(acrobat);
-  DWORD size = MAX_PATH;
-  std::wstring associated(size, L'\0');
-  if (::AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L".pdf", L"open", associated.data(),
-                          &size) != S_OK) {
-    return {};
-  }
-  associated.resize(wcsnlen(associated.c_str(), associated.size()));
-  return Narrow(associated);
+  // Without Acrobat the document opens with whatever the system associates with it (OpenDocument).
+  return Narrow(RegistryDefaultValue(HKEY_CLASSES_ROOT, L"Software\\Adobe\\Acrobat\\Exe"));
+}
+
+bool OpenDocument(const std::string& path, int* errorCode) {
+  const std::wstring file = Widen(path);
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  // No error dialog of the shell's own (the caller reports), and the call is complete when it
+  // returns.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+  info.lpVerb = L"open";
+  info.lpFile = file.c_str();
+  info.nShow = SW_SHOWNORMAL;
+  if (!::ShellExecuteExW(&info)) return Fail(errorCode, ::GetLastError());
+  return true;
 }
 
 }  // namespace platform

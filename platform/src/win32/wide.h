@@ -8,12 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform::win32 {
+#include "platform/wide_text.h"
 
-// UTF-8 to UTF-16; invalid UTF-8 sequences become U+FFFD.
-std::wstring Widen(std::string_view text);
-// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
-std::string Narrow(std::wstring_view text);
+namespace platform::win32 {
 
 // Text in the ANSI code page (what Windows' own profile reader assumes of a file) to UTF-8.
 std::string AnsiToUtf8(std::string_view text);

@@ -14,6 +14,16 @@
  *     did not fit in the client's receive queue, `tooLong` those discarded because a read buffer
  *     was too small for them.
  *
+ *   VirtualAdapter_GetReplaySkips(nClientID, &skips)
+ *     For a client of a replay= device: how many lines of the log (and of the J1708 file read with
+ *     it) are not played, because they are damaged or hold frames of another kind (11-bit, remote
+ *     or CAN FD frames), and where the first of them is and why. 0 lines for other devices.
+ *     Returns 0, ERR_INVALID_CLIENT_ID (129) or ERR_INVALID_COMMAND (144) for a null pointer.
+ *       VirtualAdapterReplaySkips s;
+ *       if (getSkips(client, &s) == 0 && s.skipped > 0) printf("%llu skipped, first %s\n", s.skipped,
+ * s.first); prints for instance "50 skipped, first drive.log line 2: an 11-bit identifier (J1939 frames have
+ * 29-bit ones)".
+ *
  *   VirtualAdapter_AdvanceClock(nDeviceID, milliseconds)
  *     Only for devices whose DeviceParams say clock=manual: moves the device's simulated time on
  *     by `milliseconds` and produces, on the calling thread, everything that falls due (in time
@@ -36,10 +46,17 @@ typedef struct VirtualAdapterStatistics {
   unsigned long long sent;     /* messages the client has sent */
 } VirtualAdapterStatistics;
 
+typedef struct VirtualAdapterReplaySkips {
+  unsigned long long skipped; /* lines of the replayed log that are not played */
+  char first[256];            /* "<file> line <n>: <reason>" of the first of them; empty when none */
+} VirtualAdapterReplaySkips;
+
 short VirtualAdapter_GetStatistics(short nClientID, VirtualAdapterStatistics* stats);
+short VirtualAdapter_GetReplaySkips(short nClientID, VirtualAdapterReplaySkips* skips);
 short VirtualAdapter_AdvanceClock(short nDeviceID, unsigned int milliseconds);
 
 typedef short (*fxVirtualAdapter_GetStatistics)(short, VirtualAdapterStatistics*);
+typedef short (*fxVirtualAdapter_GetReplaySkips)(short, VirtualAdapterReplaySkips*);
 typedef short (*fxVirtualAdapter_AdvanceClock)(short, unsigned int);
 
 #ifdef __cplusplus

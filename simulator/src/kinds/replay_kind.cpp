@@ -1,7 +1,10 @@
 // replay=FILE: plays a log back at its own pace (speed=N faster, loop=1 for ever, iface=NAME for
-// one interface of a log that holds several): candump CAN lines of a J1939 bus and j1708 lines,
-// alone or mixed. Transport sequences are reassembled and handed to clients whole, as adapters
-// do; clients that packetize themselves get the raw TP.CM/TP.DT frames instead.
+// one interface of a log that holds several): a candump log (CAN lines of a J1939 bus and j1708
+// lines, alone or mixed, and the j1708 lines of the file beside it that a recorded session writes
+// them to: "drive.log" and "drive.j1708.log"), a Vector ASC log or a PEAK TRC trace, told by
+// their content. Transport sequences are reassembled and handed to clients whole, as adapters do;
+// clients that packetize themselves get the raw TP.CM/TP.DT frames instead. Lines it cannot play
+// are counted and said (VirtualAdapter_GetReplaySkips).
 //
 // The log is held until it has listeners: it starts when a client of each bus the log carries
 // has opened its filters (a program connects its J1708 and J1939 clients one after the other),
@@ -9,31 +12,33 @@
 #include <optional>
 #include <set>
 
+#include "buslogs/j1939_id.h"
+#include "buslogs/recorded_log.h"
+#include "buslogs/transport_reassembler.h"
 #include "device_kinds.h"
-#include "platform/platform.h"
-#include "platform/regular_file.h"
-#include "replay/candump.h"
 #include "replay/replay_log.h"
-#include "replay/transport_reassembler.h"
 
 namespace vadapter {
 
 namespace {
 
-constexpr std::uintmax_t kMaxLogBytes = 256u << 20;
-constexpr std::size_t kMaxLogLine = 4096;            // far beyond any log line; longer ones are cut
+constexpr std::uint64_t kMaxLogBytes = 256u << 20;
 constexpr std::uint64_t kLoopGapUs = 100'000;        // a quiet tenth of a second between two rounds
 constexpr std::uint64_t kListenGraceUs = 2'000'000;  // how long the log waits for a second bus
 
 struct LoadedLog {
   std::vector<LoggedFrame> frames;
   std::vector<std::vector<std::uint8_t>> j1708;
+  buslogs::SkippedLines skipped;
 };
 
 class ReplayDevice final : public BusDevice {
  public:
   ReplayDevice(LoadedLog log, bool loop)
-      : frames_(std::move(log.frames)), j1708_(std::move(log.j1708)), loop_(loop) {
+      : frames_(std::move(log.frames)),
+        j1708_(std::move(log.j1708)),
+        skipped_(std::move(log.skipped)),
+        loop_(loop) {
     for (const LoggedFrame& f : frames_) {
       if (f.protocol == Protocol::J1939) {
         sources_.insert(static_cast<std::uint8_t>(f.id));
@@ -79,6 +84,7 @@ class ReplayDevice final : public BusDevice {
   }
 
   bool HoldsAddress(std::uint8_t address) const override { return sources_.contains(address); }
+  buslogs::SkippedLines SkippedInput() const override { return skipped_; }
 
  private:
   void Start(std::uint64_t atUs) {
@@ -95,21 +101,16 @@ class ReplayDevice final : public BusDevice {
       out.push_back(std::move(m));
       return;
     }
-    const auto priority = static_cast<std::uint8_t>((f.id >> 26) & 7);
-    const auto pf = static_cast<std::uint8_t>(f.id >> 16);
-    const auto ps = static_cast<std::uint8_t>(f.id >> 8);
-    const auto source = static_cast<std::uint8_t>(f.id);
-    const std::uint32_t pgn = ((f.id >> 8) & 0x3FF00) | (pf >= 240 ? ps : 0);
-    const std::uint8_t destination = pf >= 240 ? 0xFF : ps;
+    const buslogs::J1939Id id = buslogs::SplitCanId(f.id);
     const std::vector<std::uint8_t> data(f.data.begin(), f.data.begin() + f.length);
-    BusMessage m = MakeJ1939(t, pgn, priority, source, destination, data);
-    if (pgn != kPgnTpCm && pgn != kPgnTpDt) {
+    BusMessage m = MakeJ1939(t, id.pgn, id.priority, id.source, id.destination, data);
+    if (id.pgn != buslogs::kPgnTpCm && id.pgn != buslogs::kPgnTpDt) {
       out.push_back(std::move(m));
       return;
     }
     m.transport = Transport::Frame;
     out.push_back(std::move(m));
-    if (auto done = reassembler_.Feed(pgn, priority, source, destination, data)) {
+    if (auto done = reassembler_.Feed(id.pgn, id.priority, id.source, id.destination, data)) {
       BusMessage whole = MakeJ1939(t, done->pgn, done->priority, done->source, done->destination, done->data);
       whole.transport = Transport::Reassembled;
       out.push_back(std::move(whole));
@@ -118,6 +119,7 @@ class ReplayDevice final : public BusDevice {
 
   const std::vector<LoggedFrame> frames_;
   const std::vector<std::vector<std::uint8_t>> j1708_;
+  const buslogs::SkippedLines skipped_;
   const bool loop_;
   bool needsJ1939_ = false;
   bool needsJ1708_ = false;
@@ -129,34 +131,38 @@ class ReplayDevice final : public BusDevice {
   std::uint64_t duration_ = 0;
   std::size_t next_ = 0;
   std::uint64_t offset_ = 0;
-  TransportReassembler reassembler_;
+  buslogs::TransportReassembler reassembler_;
 };
 
 bool LoadLog(const std::string& path, const std::string& shownName, const std::string& iface,
              LoadedLog& loaded, std::string& error) {
-  // Only a regular file: a FIFO would hang the connect and /dev/zero fill the memory.
-  platform::RegularFile file;
-  platform::FileProblem problem;
-  if (!file.Open(path, &problem, kMaxLogBytes)) {
-    error = "replay " + shownName + " " +
-            (problem.kind == platform::FileProblemKind::TooLarge ? "is larger than 256 MiB" : problem.Text());
+  // Only regular files: a FIFO would hang the connect and /dev/zero fill the memory.
+  buslogs::RecordedLog recorded;
+  if (!recorded.Open(path, shownName, error, kMaxLogBytes)) {
+    error = "replay " + error;
     return false;
   }
-  platform::LineReader lines(file, kMaxLogLine);
-  std::string line;
   ReplayLog log(iface);
-  while (lines.Next(line) && !log.Full()) log.AddLine(line);
-  if (lines.Problem()) {
-    error = "replay " + shownName + " " + lines.Problem().Text();
+  buslogs::LogFrame frame;
+  // Frames past a full log are read too, to be counted as skipped.
+  while (recorded.Next(frame)) {
+    if (!log.Add(frame)) recorded.SkipLast("beyond the 4000000 frames a replay holds");
+  }
+  if (const std::string problem = recorded.Problem(); !problem.empty()) {
+    error = "replay " + problem;
     return false;
   }
   loaded.frames = log.TakeFrames();
   loaded.j1708 = log.J1708Messages();
+  loaded.skipped = recorded.Skipped();
   if (loaded.frames.empty()) {
-    error = "replay " + shownName + " holds no J1939 frame or J1708 message" +
-            (iface.empty() ? "" : " of " + iface);
-    if (log.BadJ1708Lines() > 0) {
-      error += " (" + std::to_string(log.BadJ1708Lines()) + " damaged j1708 lines skipped)";
+    // The driver's texts are short (80 characters): the count and the first line come first.
+    const buslogs::SkippedLines& skipped = loaded.skipped;
+    error = "replay " + shownName + ": nothing" + (iface.empty() ? "" : " of " + iface) + " to play";
+    if (skipped.count > 0) {
+      error += " (" + std::to_string(skipped.count) + (skipped.count == 1 ? " line" : " lines") +
+               " skipped; " + (skipped.firstFile == shownName ? "" : skipped.firstFile + " ") + "line " +
+               std::to_string(skipped.firstLine) + ": " + skipped.firstReason + ")";
     }
     return false;
   }

@@ -2,49 +2,31 @@
 
 #include <algorithm>
 
-#include "replay/candump.h"
-#include "replay/j1708_line.h"
-
 namespace vadapter {
 
 ReplayLog::ReplayLog(std::string iface) : iface_(std::move(iface)) {}
-
-bool ReplayLog::Full() const {
-  return can_.size() + j1708Frames_.size() >= kMaxFrames;
-}
 
 void ReplayLog::Append(std::vector<Timed>& bus, std::uint64_t timeUs, const LoggedFrame& frame) {
   if (!bus.empty()) timeUs = std::max(timeUs, bus.back().timeUs);
   bus.push_back(Timed{timeUs, frame});
 }
 
-void ReplayLog::AddLine(std::string_view line) {
-  if (Full()) return;
+bool ReplayLog::Add(const buslogs::LogFrame& frame) {
   const bool j1708Filter = iface_.rfind("j1708", 0) == 0;
-  CanFrame can;
-  if (ParseCandumpLine(line, can)) {
-    if (!iface_.empty() && !j1708Filter && can.iface != iface_) return;
-    Append(can_, can.timeUs, LoggedFrame{0, Protocol::J1939, can.id, can.length, can.data});
-    return;
+  const bool can = frame.kind == buslogs::FrameKind::Can;
+  if (can && !iface_.empty() && !j1708Filter && frame.iface != iface_) return true;
+  if (!can && j1708Filter && frame.iface != iface_) return true;
+  if (can_.size() + j1708Frames_.size() >= kMaxFrames) return false;
+  if (can) {
+    LoggedFrame logged{0, Protocol::J1939, frame.id, frame.length, {}};
+    std::copy_n(frame.data.begin(), std::min<std::size_t>(frame.length, 8), logged.data.begin());
+    Append(can_, frame.timeUs, logged);
+    return true;
   }
-  J1708Line j1708;
-  switch (ParseJ1708Line(line, j1708)) {
-    case J1708LineResult::NotJ1708:
-      return;
-    case J1708LineResult::Bad:
-      ++badJ1708Lines_;
-      return;
-    case J1708LineResult::Ok:
-      break;
-  }
-  if (j1708Filter && j1708.iface != iface_) return;
-  LoggedFrame frame{0,
-                    Protocol::J1708,
-                    static_cast<std::uint32_t>(j1708_.size()),
-                    static_cast<std::uint8_t>(j1708.bytes.size()),
-                    {}};
-  j1708_.push_back(std::move(j1708.bytes));
-  Append(j1708Frames_, j1708.timeUs, frame);
+  const LoggedFrame logged{0, Protocol::J1708, static_cast<std::uint32_t>(j1708_.size()), frame.length, {}};
+  j1708_.emplace_back(frame.data.begin(), frame.data.begin() + frame.length);
+  Append(j1708Frames_, frame.timeUs, logged);
+  return true;
 }
 
 std::vector<LoggedFrame> ReplayLog::TakeFrames() {

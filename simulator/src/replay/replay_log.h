@@ -1,14 +1,14 @@
 #pragma once
-// A replay log as it is read, line by line: candump CAN lines of a J1939 bus and j1708 lines,
-// in one file or mixed. Each bus keeps its lines in file order (a time step backwards plays at
-// once); the two buses are then interleaved by time.
+// A replay log as the replay device holds it: the frames of a recorded log (any format the log
+// readers know, with the J1708 file beside it), each bus in its log's order (a time step
+// backwards plays at once), the two buses then interleaved by time.
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bus_message.h"
+#include "buslogs/frame.h"
 
 namespace vadapter {
 
@@ -20,21 +20,22 @@ struct LoggedFrame {
   std::array<std::uint8_t, 8> data{};
 };
 
+inline constexpr std::size_t kMaxFrames = 4'000'000;
+
 class ReplayLog {
  public:
-  // `iface`, when not empty, keeps only the lines of that interface among the lines of its kind
-  // (a name starting with "j1708" picks among the J1708 lines, any other among the CAN lines).
+  // `iface`, when not empty, keeps only the frames of that interface among the frames of its kind
+  // (a name starting with "j1708" picks among the J1708 messages, any other among the CAN frames).
   explicit ReplayLog(std::string iface);
 
-  // Takes one line; lines of neither kind (comments, other frames) are skipped without count.
-  void AddLine(std::string_view line);
-  bool Full() const;
+  // Takes the next frame of the log; frames of another interface than the one asked for are left
+  // out. False when the log already holds kMaxFrames: the frame is not kept.
+  bool Add(const buslogs::LogFrame& frame);
 
   // The frames of both buses interleaved by time, times counted from the first frame.
   std::vector<LoggedFrame> TakeFrames();
   // The MID and data of J1708 frame `index` (LoggedFrame::id).
   const std::vector<std::vector<std::uint8_t>>& J1708Messages() const { return j1708_; }
-  std::size_t BadJ1708Lines() const { return badJ1708Lines_; }
 
  private:
   struct Timed {
@@ -47,9 +48,6 @@ class ReplayLog {
   std::vector<Timed> can_;
   std::vector<Timed> j1708Frames_;
   std::vector<std::vector<std::uint8_t>> j1708_;
-  std::size_t badJ1708Lines_ = 0;
 };
-
-inline constexpr std::size_t kMaxFrames = 4'000'000;
 
 }  // namespace vadapter

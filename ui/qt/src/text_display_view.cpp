@@ -21,14 +21,29 @@ constexpr int kMargin = 3;
 
 int ExpandedColumns(std::string_view line) {
   int columns = 0;
+  if (line.find('\t') == std::string_view::npos) {
+    // One column per UTF-8 character: every byte but the continuation bytes.
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return columns;
+  }
   for (char c : line) {
     if (c == '\t') {
       columns += kTabColumns - columns % kTabColumns;
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // one column per UTF-8 character
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
       ++columns;
     }
   }
   return columns;
+}
+
+// Appends `text` to `out` without its carriage returns, in runs between them.
+void AppendWithoutCarriageReturns(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t cr = text.find('\r');
+    out.append(text.substr(0, cr));
+    if (cr == std::string_view::npos) break;
+    text.remove_prefix(cr + 1);
+  }
 }
 
 }  // namespace
@@ -45,23 +60,24 @@ void TextDisplayView::SetText(std::string_view text) {
   text_.clear();
   text_.reserve(text.size());
   logical_.clear();
-  std::size_t start = 0;
-  for (char c : text) {
-    if (c == '\r') continue;
-    if (c == '\n') {
-      logical_.push_back({start, text_.size() - start});
-      text_ += c;
-      start = text_.size();
-      continue;
-    }
-    text_ += c;
-  }
-  if (start < text_.size()) logical_.push_back({start, text_.size() - start});
+  AppendWithoutCarriageReturns(text_, text);
+  AddLines(0, false);
   anchor_ = end_ = -1;
   Relayout();
   UpdateScrollBars();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   viewport()->update();
+}
+
+void TextDisplayView::AddLines(std::size_t from, bool withRows) {
+  std::size_t start = from;
+  while (start < text_.size()) {
+    const std::size_t lineFeed = text_.find('\n', start);
+    const std::size_t end = lineFeed == std::string::npos ? text_.size() : lineFeed;
+    logical_.push_back({start, end - start});
+    if (withRows) AddRows(logical_.back());
+    start = end + 1;
+  }
 }
 
 void TextDisplayView::SetWrap(bool wrap) {
@@ -85,17 +101,8 @@ void TextDisplayView::AppendText(std::string_view text) {
     logical_.pop_back();
     while (!lines_.empty() && lines_.back().offset >= from) lines_.pop_back();
   }
-  for (char c : text) {
-    if (c != '\r') text_ += c;
-  }
-  std::size_t start = from;
-  for (std::size_t i = from; i <= text_.size(); ++i) {
-    if (i < text_.size() && text_[i] != '\n') continue;
-    if (i == text_.size() && start == i) break;
-    logical_.push_back({start, i - start});
-    AddRows(logical_.back());
-    start = i + 1;
-  }
+  AppendWithoutCarriageReturns(text_, text);
+  AddLines(from, true);
   UpdateScrollBars();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
   viewport()->update();
@@ -110,6 +117,12 @@ void TextDisplayView::Relayout() {
 
 void TextDisplayView::AddRows(const Line& line) {
   const std::string_view text = std::string_view(text_).substr(line.offset, line.length);
+  // A line without tabs has no more columns than bytes: when it fits, it need not be counted.
+  const bool noTabs = text.find('\t') == std::string_view::npos;
+  if (noTabs && static_cast<int>(text.size()) <= (wrap_ ? wrapColumns_ : widestColumns_)) {
+    lines_.push_back(line);
+    return;
+  }
   const int columns = ExpandedColumns(text);
   if (!wrap_ || columns <= wrapColumns_) {
     lines_.push_back(line);

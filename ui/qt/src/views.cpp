@@ -36,6 +36,16 @@ QString ToQString(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Hidden on purpose (a page of another tab, a closed window), not merely not shown yet: such a
+// view is brought up to date when it is shown again, so a busy bus costs it nothing meanwhile.
+bool HiddenOnPurpose(const QWidget* widget) {
+  for (; widget != nullptr; widget = widget->parentWidget()) {
+    if (widget->testAttribute(Qt::WA_WState_ExplicitShowHide) && widget->testAttribute(Qt::WA_WState_Hidden))
+      return true;
+  }
+  return false;
+}
+
 double ScreenDpi() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) return screen->logicalDotsPerInchX();
   return 96.0;
@@ -68,6 +78,7 @@ void BindTextDisplay(QPlainTextEdit* view, const TextDisplayModel& model, ViewRe
   };
   auto state = std::make_shared<State>();
   refresher.Add([view, &model, state] {
+    if (HiddenOnPurpose(view)) return;
     const std::uint64_t version = model.Version();
     if (version == state->version) return;
     state->version = version;
@@ -95,6 +106,7 @@ void BindTextDisplay(TextDisplayView* view, const TextDisplayModel& model, ViewR
   };
   auto seen = std::make_shared<Seen>();
   auto refresh = [view, &model, seen] {
+    if (HiddenOnPurpose(view)) return;
     const std::uint64_t version = model.Version();
     if (version == seen->version) return;
     seen->version = version;
@@ -199,7 +211,9 @@ CellGridTableModel* BindCellGrid(QTableView* view, CellGridModel& grid, ViewRefr
     }
   };
   applyWidths();
-  refresher.Add([model] { model->Refresh(); });
+  refresher.Add([view, model] {
+    if (!HiddenOnPurpose(view)) model->Refresh();
+  });
   return model;
 }
 

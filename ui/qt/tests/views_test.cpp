@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QWidget>
 
 #include <string>
 
@@ -103,6 +104,33 @@ TEST(QtViews, GridRowZeroIsTheHeader) {
   refresher.RefreshNow();
   EXPECT_EQ(model->data(model->index(1, 1), Qt::DisplayRole).toString().toStdString(), "249");
   EXPECT_TRUE(model->data(model->index(1, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+}
+
+// A page of another tab is hidden on purpose: its grid and display wait, however busy the bus,
+// and catch up at the first refresh after the page is shown again.
+TEST(QtViews, ViewsOnAHiddenPageCatchUpWhenShown) {
+  ui::CellGridModel grid(4, 2);
+  ui::TextDisplayModel display(50000);
+  ui::qt::ViewRefresher refresher;
+  QWidget window;
+  auto* page = new QWidget(&window);
+  auto* table = new QTableView(page);
+  auto* text = new ui::qt::TextDisplayView(page);
+  auto* model = ui::qt::BindCellGrid(table, grid, refresher);
+  ui::qt::BindTextDisplay(text, display, refresher);
+  window.show();
+  page->hide();
+  grid.SetCell(1, 0, "A");
+  display.AppendLine("first");
+  refresher.RefreshNow();
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString().toStdString(), "");
+  EXPECT_EQ(text->LineCount(), 0);
+  display.SetText(std::string(60000, 'x'));
+  display.AppendLine("after a start over");
+  page->show();
+  refresher.RefreshNow();
+  EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString().toStdString(), "A");
+  EXPECT_EQ(text->Text().toStdString(), "after a start over\n");
 }
 
 TEST(QtViews, ChoiceButtonAndCheckFollowTheirModels) {

@@ -19,6 +19,7 @@
 #include "diag/read_monitor.h"
 #include "diag/recording.h"
 #include "diag/sinks.h"
+#include "diag/stamp_clock.h"
 #include "diag/store.h"
 #include "rp1210/api.h"
 
@@ -33,6 +34,12 @@ inline constexpr std::size_t kReadBufferSize = 1796;
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 // Messages read from one bus before the other gets its turn; a pass drains both buses.
 inline constexpr std::size_t kDefaultReadBatch = 256;
+// The request/read thread's pause after a pass that drained both buses. Waking costs more than
+// the messages a pass finds at a busy bus: every wake-up is a context switch, and at 1 ms they
+// cost more than a quarter of the program's CPU time at a busy bus. In 10 ms a 1 Mbit/s bus
+// carries at most 76 J1939 messages and a J1708 bus one or two, far below any adapter's receive
+// buffer (a 1 ms sleep on Windows lasts as long at the default timer resolution of 15.6 ms).
+inline constexpr std::chrono::milliseconds kReadPause{10};
 
 struct EngineSettings {
   std::FILE* console = nullptr;  // traces and console lines; null: none at all
@@ -63,6 +70,9 @@ struct EngineContext {
   BusLog busLog;  // the replayable recording
   ReadMonitor j1939Reads;
   ReadMonitor j1587Reads;  // the J1708 client's
+  // Each bus's time from its messages' stamps (started at Connect, used by the request/read thread).
+  StampClock j1939Time;
+  StampClock j1587Time;
 
   std::uint16_t cycleCounter = 0;  // written by the request/read thread only
   std::uint8_t toolSourceAddress = kToolSourceAddress;
@@ -71,8 +81,11 @@ struct EngineContext {
   bool addressClaimed = true;
   std::uint8_t toolMid = kToolMid;
 
-  // The processors' outputs (console lines only when there is a console).
-  EngineOutputs Outputs() { return EngineOutputs{display, grids, settings.console, clock.NowSeconds()}; }
+  // The processors' outputs for a message of the bus time `nowSeconds` (console lines only when
+  // there is a console).
+  EngineOutputs Outputs(std::int64_t nowSeconds) {
+    return EngineOutputs{display, grids, settings.console, nowSeconds};
+  }
   // The primary stream for the trace formatters and senders, which take null for standard
   // output: the console, or a stream that swallows everything.
   std::FILE* TraceStream() const;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "diag/events.h"
 #include "diag/outputs.h"
 #include "diag/store.h"
 
@@ -30,13 +31,15 @@ void SplitJ1587(DiagnosticStore& store, const EngineOutputs& out, std::span<cons
 void ProcessJ1587Parameter(DiagnosticStore& store, const EngineOutputs& out, const J1587Parameter& parameter);
 
 // Stores one PID 194 code. A code already stored (same kind, MID, number and FMI) takes the new
-// occurrence count and its texts again.
+// occurrence count and its texts again. A new active record is told to `events`.
 void AddJ1587Fault(DiagnosticStore& store, DisplaySink& display, std::uint8_t mid, FaultKind kind,
                    CodeType codeType, std::uint16_t number, std::uint8_t fmi, std::uint8_t occurrenceCount,
-                   IdentifierType identifierType);
+                   IdentifierType identifierType, EventSink* events = nullptr);
 
 // Registers the MID in the ECU table and stores identification answers (PIDs 233, 234, 237, 243).
-void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J1587Parameter& parameter);
+// A new ECU and every answer are told to `events`.
+void RegisterJ1587Source(DiagnosticStore& store, DisplaySink& display, const J1587Parameter& parameter,
+                         EventSink* events = nullptr);
 
 // Rebuilds the distinct MID list from the ECU table (table order) and returns its count.
 std::uint32_t ListJ1587Sources(DiagnosticStore& store);

@@ -9,13 +9,17 @@
 
 namespace diag {
 
+class EventSink;
+
 struct EngineOutputs {
   DisplaySink& display;
   GridSink& grids;
   std::FILE* console = nullptr;  // null: console lines are not produced at all
-  // When the message was read (seconds of the workers' clock): decides which ECU a value cell
-  // follows when several send the same value.
+  // The time of the message, in seconds of the bus's own time (its RP1210 time stamps, or a
+  // replayed log's): decides which ECU a value cell follows when several send the same value.
   std::int64_t nowSeconds = 0;
+  // Told the changes worth a technician's eye (diag/events.h); null: nobody listens.
+  EventSink* events = nullptr;
 };
 
 }  // namespace diag

@@ -13,6 +13,8 @@
 //   (%d)." Start-up:   the configuration's file-level messages; without a supported driver the two
 //               lines "Neither ... drivers are installed." and "Please install a set of RLX drivers
 //               and try again...".
+//   Replay:     after a Connect to an adapter that replays a log and skips some of its lines,
+//               "Replay log: 50 lines skipped (not played); the first is drive.log line 2: ...".
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
@@ -57,6 +59,12 @@ struct SessionOptions {
 // The vendor entries the program offers, when the configuration lists their implementations.
 inline constexpr std::string_view kVendorEntryRi121032 = "RI121032 - RLX 6 Plus";
 inline constexpr std::string_view kVendorEntryRa1210r = "RA1210R - RLX 7";
+
+// Lines of a replayed log that the adapter does not play.
+struct ReplaySkips {
+  std::uint64_t lines = 0;
+  std::string first;  // "drive.log line 2: an 11-bit identifier (J1939 frames have 29-bit ones)"
+};
 
 class DiagnosticSession {
  public:
@@ -131,6 +139,11 @@ class DiagnosticSession {
   ReadSummary J1939Reads() const { return context_->j1939Reads.Summary(); }
   ReadSummary J1708Reads() const { return context_->j1587Reads.Summary(); }
 
+  // The lines of its log that the adapter's replay device does not play (damaged lines, frames of
+  // other kinds), as the driver told them at the last Connect. Only the virtual adapter's replay
+  // tells them (VirtualAdapter_GetReplaySkips, looked up by name); other drivers report none.
+  const ReplaySkips& LogLinesSkipped() const { return replaySkips_; }
+
   // The replayable recording (candump and j1708 lines) into `path`, or off. False when the file
   // cannot be opened: the log is then off, and the reason is on the status display. A write or
   // close that fails is said too, and a failed write turns the log off.
@@ -168,6 +181,8 @@ class DiagnosticSession {
   int OpenClient(int deviceId, const char* protocol);
   void ResetReadMonitors();
   void ClaimToolAddress();
+  void ReadReplaySkips();
+  void StartBusTime(const std::string& vendor);
   void StopWorkers(bool reportOverrun);
   void CloseClients(bool report);
 
@@ -180,6 +195,7 @@ class DiagnosticSession {
   std::vector<std::string> vendorEntries_;
   std::string vendorLibrary_ = "RI121032.DLL";
   std::string startFailure_;
+  ReplaySkips replaySkips_;
   LampFlags lamps_;
   bool connected_ = false;
   bool exited_ = false;

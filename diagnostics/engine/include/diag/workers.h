@@ -5,8 +5,8 @@
 // the start) it sends the request cycle; in every pass it drains the messages waiting on each
 // connected bus (at most EngineSettings::readBatch per bus per pass, so neither bus starves the
 // other), tracing each to the bus's message display, the console and the recording file and
-// handing it to the bus's processor under the bus's lock. It sleeps 1 ms before a pass unless the
-// last pass left messages waiting, so a busy bus is read as fast as the thread can go. A negative
+// handing it to the bus's processor under the bus's lock. It pauses (kReadPause) before a pass unless
+// the last pass left messages waiting, so a busy bus is read as fast as the thread can go. A negative
 // read result is an error for the bus's ReadMonitor (reported once per burst, with any loss),
 // and reading goes on; the recording file is flushed at least every 100 ms.
 //

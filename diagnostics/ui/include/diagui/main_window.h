@@ -3,6 +3,8 @@
 // Exit. The close box, Escape and "Exit Application" all end in Exit, whose steps run once.
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "diagui/connection_page.h"
 #include "diagui/fault_pages.h"
@@ -30,6 +32,9 @@ class MainWindow {
   // Opens the manual; a failure is shown as "%s\n\nSystem Message=[%s]" and added to the status
   // display.
   void Help();
+  // The manual Help opens: "./Help/kvdiagnostics.pdf" from the working directory unless set (the
+  // Windows program names the one beside itself).
+  void SetHelpDocument(std::string path) { helpDocument_ = std::move(path); }
   // Stops the workers, disconnects, unloads the configuration. Later calls do nothing.
   void Exit();
   bool HasExited() const { return exited_; }
@@ -44,6 +49,7 @@ class MainWindow {
   WindowModels& models_;
   ui::Prompts& prompts_;
   rp1210::HelpPlatform help_;
+  std::string helpDocument_;
   ConnectionPage connection_;
   J1939Page j1939_;
   J1587Page j1587_;

@@ -120,14 +120,18 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
       "[RP1210_ClientConnect (Device=150, Protocol=J1939)] - Connect SUCCESS."));
 
   dir_.AdvanceClock(kTruck, 1000);
+  // Each grid is looked at on its own tab: the views of hidden pages are not refreshed.
+  view.Tabs()->SetCurrent(1);
   const QAbstractItemModel* faults = view.J1939View()->FaultGrid()->model();
   ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 0) == "A" && Text(faults, 0, 1) == "0"; }));
   EXPECT_EQ(faults->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString().toStdString(),
             "ECU Description");
   EXPECT_EQ(Text(faults, 0, 1).toStdString(), "0");
+  view.Tabs()->SetCurrent(3);
   const QAbstractItemModel* live = view.TruckDataView()->LiveGrid()->model();
   ASSERT_TRUE(Settle(view, [&] { return !Text(live, 0, 1).isEmpty(); }));
   EXPECT_EQ(Text(live, 0, 0).toStdString(), "Engine Speed (61444/190)");
+  view.Tabs()->SetCurrent(0);
   EXPECT_FALSE(view.ConnectionView()->J1939Display()->Text().isEmpty());
 
   // The indicators follow the flags without the page being shown again.
@@ -141,6 +145,7 @@ TEST_F(WindowSmoke, ConnectClickFillsTheGridsAndLightsTheLamps) {
   QTest::keyClick(view.ConnectionView()->HexadecimalBox(), Qt::Key_Space);
   EXPECT_TRUE(view.ConnectionView()->HexadecimalBox()->isChecked());
   EXPECT_FALSE(view.ConnectionView()->DecimalBox()->isChecked());
+  view.Tabs()->SetCurrent(1);
   ASSERT_TRUE(Settle(view, [&] { return Text(faults, 0, 1) == "0x0"; }));
   view.accept();
 }

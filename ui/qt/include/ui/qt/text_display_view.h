@@ -63,6 +63,8 @@ class TextDisplayView : public QAbstractScrollArea {
   void Relayout();
   // Adds the rows of one line.
   void AddRows(const Line& line);
+  // Adds the lines of text_ from `from` on (and their rows when `withRows`).
+  void AddLines(std::size_t from, bool withRows);
 
   std::string text_;           // without carriage returns
   std::vector<Line> logical_;  // the text's lines

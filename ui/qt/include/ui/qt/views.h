@@ -1,7 +1,9 @@
 #pragma once
 // Qt views of the window-layer models. Worker threads only ever write models; these views copy
 // what changed on a timer (about 20 Hz), so a flood of bus messages costs a repaint, not a widget
-// call per message. Every function here runs on the window thread.
+// call per message. Displays and grids on a page that is hidden (another tab) are not refreshed
+// until it is shown again: call the refresher's RefreshNow right after showing a page, so its
+// first paint is current. Every function here runs on the window thread.
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QObject>
