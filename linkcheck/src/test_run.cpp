@@ -9,6 +9,7 @@
 #include "linkcheck/texts.h"
 #include "rp1210/bytes.h"
 #include "rp1210/errors.h"
+#include "rp1210/read_losses.h"
 #include "rp1210/sends.h"
 #include "rp1210/text_ops.h"
 
@@ -62,8 +63,17 @@ std::string TestRun::DllFileName() const {
   return Selection().vendorName + ".DLL";
 }
 
+std::optional<std::uint64_t> TestRun::LostMessages() const {
+  if (!lostCounted_) return std::nullopt;
+  return lost_.load();
+}
+
 bool TestRun::Begin(const TestSelection& selection) {
   stop_ = false;
+  readErrors_ = 0;
+  lossNotices_ = 0;
+  lostCounted_ = false;
+  lost_ = 0;
   output_.Reset();
   connectOutcome_ = TestOutcome::NotRun;
   readOutcome_ = TestOutcome::NotRun;
@@ -94,7 +104,10 @@ TestRun::End TestRun::Body() {
   if (!stop_) OpenFilters();
   if (!stop_) ReadPeriod();
   const bool stopped = stop_;
-  if (!stopped) Summary();
+  if (!stopped) {
+    CountLosses();
+    Summary();
+  }
   Disconnect();
   return stopped ? End::Stopped : End::Completed;
 }
@@ -178,14 +191,22 @@ void TestRun::ReadPeriod() {
   do {
     // Everything waiting, up to a bound, then a pause: one message per pass would fall behind a
     // busy bus until the adapter's queue overflowed.
+    bool afterNotice = false;
     for (int n = 0; n < settings_.readBatch && !stop_; ++n) {
       const short r =
           api_.RP1210_ReadMessage(client, reinterpret_cast<char*>(buffer.data()), kReceiveBufferSize, 0);
       if (r == 0) break;
       if (r < 0) {
         Status(rp1210::FormatRp1210ErrorLabel(api_, "RP1210_ReadMessage", -r));
-        break;
+        ++readErrors_;
+        if (rp1210::IsLossCode(-r)) ++lossNotices_;
+        // The messages behind a notice of lost ones are waiting: read them now, or lose more. A
+        // driver that gives nothing but errors still gets its pause (and its lines stay few).
+        if (!rp1210::IsLossCode(-r) || afterNotice) break;
+        afterNotice = true;
+        continue;
       }
+      afterNotice = false;
       ++messageCount_;
       readOutcome_ = TestOutcome::Passed;
       // A driver that claims more than the buffer holds is shown only what the buffer holds.
@@ -199,11 +220,37 @@ void TestRun::Summary() {
   if (messageCount_ == 0) {
     readOutcome_ = TestOutcome::Failed;
     Status("RP1210_ReadMessage() FAILED.  Failure to see messages on databus!");
-    return;
+  } else {
+    readOutcome_ = TestOutcome::Passed;
+    Status("RP1210_ReadMessage() SUCCESS.  There were " + std::to_string(messageCount_) +
+           " messages seen in " + std::to_string(settings_.testDurationSeconds) + " seconds.");
   }
-  readOutcome_ = TestOutcome::Passed;
-  Status("RP1210_ReadMessage() SUCCESS.  There were " + std::to_string(messageCount_) + " messages seen in " +
-         std::to_string(settings_.testDurationSeconds) + " seconds.");
+  if (!ReadProblems()) return;
+  const auto times = [](std::uint64_t n) { return std::to_string(n) + (n == 1 ? " time" : " times"); };
+  std::string line = "WARNING:  RP1210_ReadMessage() ";
+  line += readErrors_ > 0 ? "failed " + times(readErrors_) : std::string("reported no error");
+  if (const auto lost = LostMessages()) {
+    line += *lost == 0   ? "; no messages were lost"
+            : *lost == 1 ? "; 1 message was lost"
+                         : "; " + std::to_string(*lost) + " messages were lost";
+    line += " (the adapter's count).";
+  } else if (lossNotices_ > 0) {
+    line += "; the adapter reported a loss " + times(lossNotices_) + " and gives no count.";
+  } else {
+    line += "; the adapter reported no loss.";
+  }
+  Status(line);
+}
+
+void TestRun::CountLosses() {
+  // Asked while the client is still connected: the count is the client's.
+  if (const rp1210::LostCounter counter =
+          rp1210::AdapterLostCounter(api_, static_cast<short>(clientId_.load()))) {
+    if (const auto lost = counter()) {
+      lost_ = *lost;
+      lostCounted_ = true;
+    }
+  }
 }
 
 void TestRun::Disconnect() {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linkcheck/clock.h"
@@ -99,7 +100,10 @@ class LctDir {
 class ManualClock final : public Clock {
  public:
   ManualClock() = default;
-  ManualClock(const std::string& driverPath, short device) : device_(device) {
+  // `burst`: how much further the device's time jumps at the first sleep, so that a load
+  // generator overflows the adapter's receive queue once.
+  ManualClock(const std::string& driverPath, short device, std::chrono::milliseconds burst = {})
+      : device_(device), burst_(burst) {
     if (library_.Open(driverPath)) {
       advance_ =
           reinterpret_cast<fxVirtualAdapter_AdvanceClock>(library_.Symbol("VirtualAdapter_AdvanceClock"));
@@ -108,7 +112,8 @@ class ManualClock final : public Clock {
   std::int64_t NowSeconds() override { return milliseconds_ / 1000; }
   void Sleep(std::chrono::milliseconds duration) override {
     milliseconds_ += duration.count();
-    if (advance_ != nullptr) advance_(device_, static_cast<unsigned>(duration.count()));
+    const auto burst = std::exchange(burst_, std::chrono::milliseconds{});
+    if (advance_ != nullptr) advance_(device_, static_cast<unsigned>((duration + burst).count()));
   }
   std::int64_t Milliseconds() const { return milliseconds_; }
 
@@ -116,6 +121,7 @@ class ManualClock final : public Clock {
   platform::DynamicLibrary library_;
   fxVirtualAdapter_AdvanceClock advance_ = nullptr;
   short device_ = 0;
+  std::chrono::milliseconds burst_{};
   std::atomic<std::int64_t> milliseconds_{0};
 };
 

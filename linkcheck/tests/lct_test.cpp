@@ -72,15 +72,18 @@ class MemoryStream {
 };
 #endif
 
-// `flood`: the RP1210 directory whose flood device (153, manual clock) moves with the test's time.
-Captured Lct(const std::vector<std::string>& args, const std::string& flood = {}) {
+// `flood`: the RP1210 directory whose flood device (`device`, manual clock) moves with the test's
+// time, jumping `burst` further at the first pause.
+Captured Lct(const std::vector<std::string>& args, const std::string& flood = {}, short device = 153,
+             std::chrono::milliseconds burst = {}) {
   const Parsed parsed = ParseOptions(args);
   if (!parsed.options) return {kUsage, {}, parsed.error};
   MemoryStream out;
   MemoryStream err;
   ManualClock clock =
-      flood.empty() ? ManualClock()
-                    : ManualClock(platform::VendorLibraryPath("RI121032", nullptr, flood).value_or(""), 153);
+      flood.empty()
+          ? ManualClock()
+          : ManualClock(platform::VendorLibraryPath("RI121032", nullptr, flood).value_or(""), device, burst);
   Captured c;
   c.status = RunLct(*parsed.options, out.get(), err.get(), clock);
   c.out = out.Close();
@@ -90,7 +93,9 @@ Captured Lct(const std::vector<std::string>& args, const std::string& flood = {}
 
 class LctTest : public ::testing::Test {
  protected:
-  LctDir dir_{{{"RI121032", Driver::Virtual, {{151, "silent=1"}, {153, "flood=2000;clock=manual"}}},
+  LctDir dir_{{{"RI121032",
+                Driver::Virtual,
+                {{151, "silent=1"}, {153, "flood=2000;clock=manual"}, {154, "flood=1000000;clock=manual"}}},
                {"SCRIPTB", Driver::Script, {{1, "script=1"}}}}};
   std::vector<std::string> Test(const std::string& vendor, const std::string& device) {
     return {"--dir", dir_.path(), "--vendor", vendor, "--device", device, "--protocol", "J1939"};
@@ -160,6 +165,36 @@ TEST_F(LctTest, JsonHoldsTheWholeResult) {
   EXPECT_EQ(j["report"].get<std::string>().substr(0, 45), "SUCCESS - Successful connect to Device# [151]");
 }
 
+// A read period that lost messages did not pass, however many it saw: status 5, and the counts in
+// a status line and in the JSON object; the report keeps its texts.
+TEST_F(LctTest, LostMessagesAreSaidCountedAndStatusFive) {
+  std::vector<std::string> args = Test("RI121032", "154");
+  args.insert(args.end(), {"--json", "--seconds", "1"});
+  // 100 ms of the generator at once: 100,000 messages, more than the adapter's receive queue holds.
+  const Captured r = Lct(args, dir_.path(), 154, std::chrono::milliseconds(100));
+  EXPECT_EQ(r.status, kReadProblems);
+  const auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["exitStatus"], kReadProblems);
+  EXPECT_EQ(j["readOutcome"], "Passed");
+  EXPECT_EQ(j["readErrors"], 1);
+  EXPECT_EQ(j["lossNotices"], 1);
+  ASSERT_TRUE(j["lostMessages"].is_number()) << j.dump();
+  const auto lost = j["lostMessages"].get<std::uint64_t>();
+  EXPECT_GT(lost, 0u);
+  EXPECT_EQ(j["statusLines"].back(), "WARNING:  RP1210_ReadMessage() failed 1 time; " + std::to_string(lost) +
+                                         " messages were lost (the adapter's count).");
+  EXPECT_EQ(j["report"].get<std::string>().substr(0, 45), "SUCCESS - Successful connect to Device# [154]");
+
+  // The same run without losses: no counts said, status 0.
+  args = Test("RI121032", "154");
+  args.insert(args.end(), {"--json", "--seconds", "1"});
+  const auto kept = nlohmann::json::parse(Lct(args, dir_.path(), 154).out);
+  EXPECT_EQ(kept["exitStatus"], kTestPassed);
+  EXPECT_EQ(kept["readErrors"], 0);
+  EXPECT_EQ(kept["lostMessages"], 0);
+  EXPECT_EQ(kept["statusLines"].back().get<std::string>().substr(0, 32), "RP1210_ReadMessage() SUCCESS.  T");
+}
+
 TEST_F(LctTest, ListPrintsTheWindowsListsAndTheHealthCheck) {
   const Captured r = Lct({"--list", "--dir", dir_.path()});
   EXPECT_EQ(r.status, kTestPassed);
@@ -169,6 +204,9 @@ TEST_F(LctTest, ListPrintsTheWindowsListsAndTheHealthCheck) {
             "        J1708\n"
             "        J1939\n"
             "    153 - RI121032 device 153 -  USB\n"
+            "        J1708\n"
+            "        J1939\n"
+            "    154 - RI121032 device 154 -  USB\n"
             "        J1708\n"
             "        J1939\n"
             "SCRIPTB  - Vendor SCRIPTB\n"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +213,64 @@ TEST_F(TestRunTest, OlderDriverGetsTheInformationalLineAndFailuresAreReportedWhe
   EXPECT_EQ(DataLines(), data);
   EXPECT_EQ(run_.ConnectOutcome(), TestOutcome::Passed);
   EXPECT_EQ(run_.ReadOutcome(), TestOutcome::Passed);
+}
+
+// Failed reads and lost messages are counted and said after the summary line, in the window's
+// status window as on the console; the outcome and the report stay as the messages decide them.
+TEST_F(TestRunTest, ReadErrorsAndLossNoticesAreCountedAndSaidAfterTheSummary) {
+  const unsigned char message[] = {0x00, 0x00, 0x01, 0x00, 0xAA};
+  struct Case {
+    const char* name;
+    std::vector<short> reads;  // > 0: a message; < 0: an error code
+    int errors;
+    int notices;
+    TestOutcome outcome;
+    std::string warning;  // empty: no warning line
+  };
+  const std::vector<Case> cases = {
+      {"a clean read", {5, 5}, 0, 0, TestOutcome::Passed, ""},
+      {"an overflow, the messages behind it read at once, another error",
+       {5, -ERR_RX_QUEUE_FULL, 5, -ERR_MESSAGE_TOO_LONG, 5, -203},
+       3,
+       2,
+       TestOutcome::Passed,
+       "WARNING:  RP1210_ReadMessage() failed 3 times; the adapter reported a loss 2 times and gives no "
+       "count."},
+      {"errors and nothing read",
+       {-ERR_HARDWARE_NOT_RESPONDING},
+       1,
+       0,
+       TestOutcome::Failed,
+       "WARNING:  RP1210_ReadMessage() failed 1 time; the adapter reported no loss."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto end = RunScripted("SCRIPTB", "J1708", [&] {
+      auto queue = Control<fxScriptDriver_QueueRead>("ScriptDriver_QueueRead");
+      for (short r : c.reads) queue(r, r > 0 ? message : nullptr, r > 0 ? r : 0);
+    });
+    EXPECT_EQ(end, TestRun::End::Completed);
+    EXPECT_EQ(run_.ReadErrors(), c.errors);
+    EXPECT_EQ(run_.LossNotices(), c.notices);
+    EXPECT_EQ(run_.LostMessages(), std::nullopt);  // the scripted driver gives no count
+    EXPECT_EQ(run_.ReadProblems(), !c.warning.empty());
+    EXPECT_EQ(run_.ReadOutcome(), c.outcome);
+    const std::vector<std::string> lines = StatusLines();
+    const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+      return l.rfind("RP1210_ReadMessage() ", 0) == 0;
+    });
+    ASSERT_NE(summary, lines.end());
+    if (c.warning.empty()) {
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                              [](const std::string& l) { return l.rfind("WARNING", 0) == 0; }),
+                0);
+    } else {
+      ASSERT_NE(summary + 1, lines.end());
+      EXPECT_EQ(*(summary + 1), c.warning);
+    }
+    // Every message was read: a notice does not end the pass.
+    EXPECT_EQ(run_.MessageCount(), static_cast<int>(std::count(c.reads.begin(), c.reads.end(), 5)));
+  }
 }
 
 TEST_F(TestRunTest, ClientIdsUpTo127AreClientsAndOnlyExactlyJ1939IsClaimed) {

@@ -19,7 +19,8 @@ std::string Usage() {
          ") and the RP121032.INI check.\n"
          "\n"
          "Exit status: 0 test passed, 1 connected but saw no messages, 2 connect failed,\n"
-         "3 library could not be bound, 4 no vendors, 64 usage error, 130 interrupted.\n";
+         "3 library could not be bound, 4 no vendors, 5 reads failed or messages were lost,\n"
+         "64 usage error, 130 interrupted.\n";
 }
 
 Parsed ParseOptions(const std::vector<std::string>& args) {

@@ -15,8 +15,9 @@ enum ExitStatus {
   kConnectFailed = 2,  // RP1210_ClientConnect failed
   kNotBound = 3,       // the library could not be loaded or lacks a required entry point
   kNoVendors = 4,      // no vendor could be loaded from rp121032.ini
+  kReadProblems = 5,   // connected, but reads failed or the adapter lost messages
   kUsage = 64,         // the command line was wrong
-  kInterrupted = 130,  // stopped by Ctrl-C (the client was disconnected)
+  kInterrupted = 130,  // stopped by Ctrl-C or SIGTERM (the client disconnected where it could be)
 };
 
 struct Options {

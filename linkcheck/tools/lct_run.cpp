@@ -15,6 +15,9 @@ namespace linkcheck::console {
 namespace {
 
 std::atomic<TestRun*> g_running{nullptr};
+// Set by an interrupt that may have come before the test started (or while it bound the library,
+// which starts by clearing the test's own stop request).
+std::atomic<bool> g_interrupted{false};
 
 // Lines for a console: the windows' "\r\n" line ends become "\n".
 std::string ConsoleText(std::string_view text) {
@@ -95,7 +98,7 @@ const char* OutcomeName(TestOutcome outcome) {
   return "NotRun";
 }
 
-int ExitFor(TestRun::End end, TestOutcome readOutcome) {
+int ExitFor(TestRun::End end, const TestRun& test) {
   switch (end) {
     case TestRun::End::NotBound:
       return kNotBound;
@@ -106,7 +109,9 @@ int ExitFor(TestRun::End end, TestOutcome readOutcome) {
     case TestRun::End::Completed:
       break;
   }
-  return readOutcome == TestOutcome::Passed ? kTestPassed : kNoMessages;
+  // A test that lost messages or failed to read did not pass, whatever else it saw.
+  if (test.ReadProblems()) return kReadProblems;
+  return test.ReadOutcome() == TestOutcome::Passed ? kTestPassed : kNoMessages;
 }
 
 void WriteAll(std::FILE* stream, const std::string& text) {
@@ -132,13 +137,22 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
   const TestSelection selection = SelectionFromEntries(o.vendor, o.device, o.protocol);
 
   g_running = &test;
-  const TestRun::End end = test.Run(selection);
+  TestRun::End end = TestRun::End::Stopped;
+  const bool began = !g_interrupted;
+  if (began) {
+    const bool bound = test.Begin(selection);
+    if (g_interrupted) test.Stop();
+    end = bound ? test.Body() : TestRun::End::NotBound;
+  }
   g_running = nullptr;
 
-  if (end == TestRun::End::Stopped) WriteLine(err, "lct: test interrupted; the client was disconnected.");
+  if (end == TestRun::End::Stopped) {
+    WriteLine(err, began ? "lct: test interrupted; the client was disconnected."
+                         : "lct: interrupted before the test began.");
+  }
   const bool reported = end == TestRun::End::ConnectFailed || end == TestRun::End::Completed;
   const std::string report = reported ? test.Report() : std::string();
-  const int status = ExitFor(end, test.ReadOutcome());
+  const int status = ExitFor(end, test);
   if (o.json) {
     const TestSelection s = test.Selection();
     nlohmann::json j = {{"vendor", s.vendorName},
@@ -149,6 +163,10 @@ int RunTestMode(const Options& o, const std::string& dir, std::FILE* out, std::F
                         {"testDurationSeconds", test.TestDurationSeconds()},
                         {"connectOutcome", OutcomeName(test.ConnectOutcome())},
                         {"readOutcome", OutcomeName(test.ReadOutcome())},
+                        {"readErrors", test.ReadErrors()},
+                        {"lossNotices", test.LossNotices()},
+                        {"lostMessages", test.LostMessages() ? nlohmann::json(*test.LostMessages())
+                                                             : nlohmann::json(nullptr)},
                         {"report", report},
                         {"exitStatus", status}};
     WriteAll(out, j.dump(2) + "\n");
@@ -206,6 +224,7 @@ int RunListMode(const Options& o, const std::string& dir, std::FILE* out, std::F
 }  // namespace
 
 void InterruptRunningTest() {
+  g_interrupted = true;
   if (TestRun* test = g_running.load()) test->Stop();
 }
 

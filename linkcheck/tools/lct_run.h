@@ -9,7 +9,8 @@ namespace linkcheck::console {
 
 int RunLct(const Options& options, std::FILE* out, std::FILE* err, Clock& clock);
 
-// Ends a running test at its next step (the client is disconnected); safe in a signal handler.
+// Ends a running test at its next step (the client is disconnected), or keeps the next one from
+// beginning. Thread-safe; returns at once (the interrupt watch calls it).
 void InterruptRunningTest();
 
 }  // namespace linkcheck::console

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "testsupport/driver_files.h"
@@ -162,6 +163,54 @@ TEST(DynamicLibrary, RefusesRelativePathAndReportsLoaderError) {
   EXPECT_FALSE(lib.LastError().empty());
   EXPECT_FALSE(lib.IsOpen());
   EXPECT_EQ(lib.Symbol("x"), nullptr);
+}
+
+// Files a loader would crash or hang on are refused with a reason, never loaded: a library cut
+// short (a copy that stopped) was mapped and killed the process with SIGBUS, a FIFO in its place
+// made the load wait for ever. On Windows LoadLibrary itself refuses a cut DLL.
+TEST(DynamicLibrary, RefusesFilesCutShortAndFilesThatAreNotRegular) {
+  TempDir dir;
+  const std::string whole = TempDir::Read(PLATFORM_TEST_MODULE);
+  ASSERT_GT(whole.size(), 8192u);
+  struct Case {
+    std::string name;
+    std::string content;
+    std::string reason;  // in LastError() on POSIX
+  };
+  const std::vector<Case> cases = {
+      {"first-4096-bytes.so", whole.substr(0, 4096), "is cut short: its program headers name "},
+      {"half.so", whole.substr(0, whole.size() / 2), "is cut short: its program headers name "},
+      {"headers-only.so", whole.substr(0, 64), "is cut short: its program headers name "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Write(c.name, c.content);
+    platform::DynamicLibrary lib;
+    EXPECT_FALSE(lib.Open(path));
+    EXPECT_FALSE(lib.IsOpen());
+    EXPECT_FALSE(lib.LastError().empty());
+#ifndef _WIN32
+    EXPECT_EQ(lib.LastError().rfind(path + " " + c.reason, 0), 0u) << lib.LastError();
+    EXPECT_NE(lib.LastError().find("the file holds " + std::to_string(c.content.size())), std::string::npos)
+        << lib.LastError();
+#endif
+  }
+  dir.Write("folder/inside", "");
+  platform::DynamicLibrary lib;
+  EXPECT_FALSE(lib.Open(dir.File("folder")));
+#ifndef _WIN32
+  EXPECT_EQ(lib.LastError(), dir.File("folder") + " is a directory, not a regular file");
+  ASSERT_EQ(::mkfifo(dir.File("pipe.so").c_str(), 0600), 0);
+  EXPECT_FALSE(lib.Open(dir.File("pipe.so")));
+  EXPECT_EQ(lib.LastError(), dir.File("pipe.so") + " is a FIFO, not a regular file");
+  EXPECT_FALSE(lib.Open("/dev/zero"));
+  EXPECT_EQ(lib.LastError(), "/dev/zero is a character device, not a regular file");
+#endif
+  // The whole file loads; so does a text that is no library at all fail in the loader's words.
+  EXPECT_TRUE(lib.Open(dir.Write("whole.so", whole))) << lib.LastError();
+  EXPECT_NE(lib.Symbol("PlatformTest_Answer"), nullptr);
+  EXPECT_FALSE(lib.Open(dir.Write("text.so", "not a library\n")));
+  EXPECT_FALSE(lib.LastError().empty());
 }
 
 TEST(FileAttributes, ReadOnlyReadAndClear) {

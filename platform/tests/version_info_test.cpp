@@ -11,6 +11,8 @@
 #include "testsupport/temp_dir.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
+
 // ELF files only: on Windows the block is the file's version resource, which linkcheck's tests
 // read from the virtual adapter DLL.
 PLATFORM_VERSION_NOTE(kTestVersionNote,
@@ -61,7 +63,12 @@ TEST(VersionInfo, FilesWithoutANoteHaveNoVersionInformation) {
   testsupport::TempDir dir;
   const std::string self = testsupport::TempDir::Read(SelfPath());
   ASSERT_FALSE(self.empty());
+  // A FIFO in a driver's place would hang the reader (and LCT's window with it); /dev/zero never ends.
+  const std::string fifo = dir.File("pipe.so");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string files[] = {
+      fifo,
+      "/dev/zero",
       dir.Write("text.so", "not a library"),
       dir.Write("empty.so", ""),
       dir.Write("header-only.so", self.substr(0, 64)),

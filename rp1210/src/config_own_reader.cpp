@@ -78,7 +78,7 @@ constexpr ProtocolKey kProtocolKeys[] = {
 };
 
 // The ids of a [VendorInformation] list, at most `capacity` of them; a longer list is reported
-// once and its excess ignored.
+// once and its excess ignored, and so is each id outside 0 to kMaxListId.
 std::vector<int> IdList(const VendorRecord& vendor, VendorKey key, std::size_t capacity, const char* what,
                         const std::function<void(const std::string&)>& report) {
   std::vector<int> ids;
@@ -94,7 +94,13 @@ std::vector<int> IdList(const VendorRecord& vendor, VendorKey key, std::size_t c
           KeyReport(Severity::Warning, vendor.iniPath, kVendorInformation, VendorKeyName(key), tail.c_str()));
       break;
     }
-    ids.push_back(DecimalValue(token));
+    if (const std::optional<int> id = ListId(token)) {
+      ids.push_back(*id);
+      continue;
+    }
+    const std::string tail = "holds the id " + std::string(token) + ", outside 0 to " +
+                             std::to_string(kMaxListId) + "; it is ignored.";
+    report(KeyReport(Severity::Error, vendor.iniPath, kVendorInformation, VendorKeyName(key), tail.c_str()));
   }
   return ids;
 }

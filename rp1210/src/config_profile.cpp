@@ -206,6 +206,14 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor, const platform::Profi
     std::vector<std::string> tokens(count);
     const auto parsed = ListTokens(*stored);
     for (std::size_t k = 0; k < count && k < parsed.size(); ++k) tokens[k] = std::string(parsed[k]);
+    // An id no RP1210 call can take makes no record at all, rather than one under a wrapped id.
+    std::erase_if(tokens, [&](const std::string& token) {
+      if (token.empty() || ListId(token)) return false;
+      BoxMessage("INI Error:  \"" + path + "\" Section [VendorInformation] Parameter \"" +
+                 std::string(VendorKeyName(key)) + "\" holds the id [" + token + "], outside 0 to " +
+                 std::to_string(kMaxListId) + ".  Ignoring");
+      return true;
+    });
     return tokens;
   };
 
@@ -218,7 +226,7 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor, const platform::Profi
   for (std::size_t k = 0; k < deviceTokens.size(); ++k) {
     if (deviceTokens[k].empty()) continue;  // a record the count rule made but no token fills
     DeviceRecord& device = vendor.devices[k];
-    device.deviceId = static_cast<std::int16_t>(DecimalValue(deviceTokens[k]));
+    device.deviceId = static_cast<std::int16_t>(ListId(deviceTokens[k]).value_or(0));
     const std::string section = "DeviceInformation" + std::to_string(device.deviceId);
     const Text description = ReadValue(file, section, "DeviceDescription");
     device.name = ReadValue(file, section, "DeviceName");
@@ -235,8 +243,7 @@ void Rp1210Config::LoadProfileVendor(VendorRecord& vendor, const platform::Profi
   for (std::size_t k = 0; k < protocolTokens.size(); ++k) {
     if (protocolTokens[k].empty()) continue;
     ProtocolRecord& protocol = vendor.protocols[k];
-    const std::string section =
-        "ProtocolInformation" + std::to_string(static_cast<std::int16_t>(DecimalValue(protocolTokens[k])));
+    const std::string section = "ProtocolInformation" + std::to_string(ListId(protocolTokens[k]).value_or(0));
     for (const ProtocolKeySpec& key : kProtocolKeys) protocol.*key.field = ReadValue(file, section, key.key);
     if (protocol.devices) CleanIdList(*protocol.devices);
     for (const ProtocolKeySpec& key : kProtocolKeys) {

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <limits>
@@ -83,13 +84,47 @@ void IniDocument::Parse(std::istream& in, StringPool& pool) {
   }
 }
 
+namespace {
+
+// Whether the file starts with a byte order mark: UTF-16 as Windows' Notepad saves an INI file, or
+// UTF-8 as some editors do.
+bool StartsWithByteOrderMark(platform::RegularFile& file) {
+  unsigned char head[3] = {};
+  std::size_t got = 0;
+  while (got < sizeof head) {
+    const std::ptrdiff_t n = file.Read(reinterpret_cast<char*>(head) + got, sizeof head - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  return (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) ||
+         (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF);
+}
+
+}  // namespace
+
 bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
   sections_.clear();
+  const std::string resolved = platform::ResolvePath(path);
   // Only a regular file: a FIFO would hang the load and a device never end it.
   platform::RegularFile file;
-  if (!file.Open(platform::ResolvePath(path))) return false;
-  platform::LineReader lines(file, kMaxLineLength);
+  if (!file.Open(resolved)) return false;
   std::size_t current = kNoSection;
+  if (StartsWithByteOrderMark(file)) {
+    // Its text as the profile reader of the other programs reads it, so that one master file
+    // gives every program the same vendors; then the lines as always.
+    platform::ProfileDocument document;
+    if (!document.Load(resolved)) return false;
+    std::string_view text = document.Text();
+    while (!text.empty()) {
+      const std::size_t end = std::min(text.find('\n'), text.size());
+      const std::string_view line = text.substr(0, std::min<std::size_t>(end, kMaxLineLength));
+      AddLine(line.substr(0, ::strnlen(line.data(), line.size())), pool, sections_, current);
+      text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return true;
+  }
+  if (!file.Open(resolved)) return false;
+  platform::LineReader lines(file, kMaxLineLength);
   std::string line;
   while (lines.Next(line)) {
     // A NUL ends the text of a line, as it does in Parse.

@@ -136,6 +136,12 @@ int DecimalValue(std::string_view text) {
       std::clamp(value, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
+std::optional<int> ListId(std::string_view token) {
+  const int value = DecimalValue(token);
+  if (value < 0 || value > kMaxListId) return std::nullopt;
+  return value;
+}
+
 std::optional<long long> ParseWholeNumber(std::string_view text, long long min, long long max) {
   long long value = 0;
   const char* end = text.data() + text.size();

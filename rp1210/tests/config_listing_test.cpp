@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config_fixture.h"
 
@@ -48,6 +51,73 @@ TEST_P(Listing, BufferReceivesWholeEntriesThatFit) {
   char protocols[6];
   EXPECT_EQ(config.ListProtocolsForDevice("AA", 1, protocols, sizeof protocols), 2);
   EXPECT_STREQ(protocols, "J1939");
+}
+
+// An id no RP1210 call can take (device ids are 16-bit) is left out the same way by both front
+// ends, with a message naming it: 99999999999 was listed as device -1 by one and 2147483647 by the
+// other.
+TEST_P(Listing, IdsOutsideZeroTo32767AreLeftOutWithAMessage) {
+  rp1210test::ConfigUnderTest t{GetParam()};
+  t.dir.Write("rp121032.ini", rp1210test::Master("AA"));
+  t.dir.Write("AA.INI", rp1210test::FullVendorInformation("First", "1,32767,32768,99999999999", "1,70000") +
+                            rp1210test::DeviceSection(1, "One, USB") +
+                            rp1210test::DeviceSection(32767, "Last") +
+                            rp1210test::ProtocolSection(1, "J1939", "1,32767,99999999999"));
+  ASSERT_GT(t.Load(), 0);
+  std::string text;
+  EXPECT_EQ(t.Config().ListDevices("AA", text), 2);
+  EXPECT_EQ(text, GetParam() == FrontEnd::OwnReader ? "1, One,  USB|32767, Last, Auto"
+                                                    : "1,One, USB|32767,Last,Auto");
+  EXPECT_EQ(t.Config().ListProtocolsForDevice("AA", 32767, text), 1);
+  EXPECT_EQ(text, "J1939");
+  EXPECT_EQ(t.Config().Vendors().front().protocols.size(), 1u);
+
+  const std::string path = t.VendorPath("AA");
+  std::vector<std::string> expected;
+  if (GetParam() == FrontEnd::OwnReader) {
+    const std::string head = "INI Error:   [" + rp1210test::Column30(path) +
+                             "] Section [VendorInformation                       ].";
+    expected = {
+        head + "Devices                  holds the id 32768, outside 0 to 32767; it is ignored.\n",
+        head + "Devices                  holds the id 99999999999, outside 0 to 32767; it is ignored.\n",
+        head + "Protocols                holds the id 70000, outside 0 to 32767; it is ignored.\n"};
+    EXPECT_EQ(t.reports, expected);
+  } else {
+    const std::string head = "INI Error:  \"" + path + "\" Section [VendorInformation] Parameter ";
+    expected = {head + "\"Devices\" holds the id [32768], outside 0 to 32767.  Ignoring",
+                head + "\"Devices\" holds the id [99999999999], outside 0 to 32767.  Ignoring",
+                head + "\"Protocols\" holds the id [70000], outside 0 to 32767.  Ignoring"};
+    EXPECT_EQ(t.messages, expected);
+  }
+}
+
+// A master or vendor file saved with a byte order mark (UTF-16 by Windows' Notepad, or UTF-8) gives
+// both front ends the same vendors: the diagnostics program's own reader said "APIImplementations
+// not found" where the others listed them.
+TEST_P(Listing, FilesWithAByteOrderMarkAreReadByBothFrontEnds) {
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : text) bytes += {c, '\0'};
+    return bytes;
+  };
+  const auto utf8 = [](const std::string& text) { return "\xEF\xBB\xBF" + text; };
+  const auto plain = [](const std::string& text) { return text; };
+  for (const auto& [name, encode] :
+       {std::pair<const char*, std::function<std::string(const std::string&)>>{"UTF-16", utf16},
+        {"UTF-8 with its mark", utf8},
+        {"no mark", plain}}) {
+    SCOPED_TRACE(name);
+    rp1210test::ConfigUnderTest t{GetParam()};
+    t.dir.Write("rp121032.ini", encode("; saved by Notepad\r\n" + rp1210test::Master("AA,BB")));
+    t.dir.Write("AA.INI", encode(rp1210test::CompleteVendor("First")));
+    t.dir.Write("BB.INI", rp1210test::CompleteVendor("Second"));
+    ASSERT_GT(t.Load(), 0) << ::testing::PrintToString(t.messages);
+    std::string text;
+    EXPECT_EQ(t.Config().ListVendors(text), 2);
+    EXPECT_EQ(text, "AA,First|BB,Second");
+    EXPECT_EQ(t.Config().ListDevices("AA", text), 2);
+    EXPECT_TRUE(t.messages.empty()) << ::testing::PrintToString(t.messages);
+  }
 }
 
 std::string FrontEndName(const ::testing::TestParamInfo<FrontEnd>& param) {

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +16,7 @@
 #include "testsupport/temp_dir.h"
 
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <sys/wait.h>
 #endif
 
@@ -177,6 +180,41 @@ TEST_F(Rp1210Info, BindsTheNamedImplementationAfterTheListing) {
     const std::string listingErrors = Expected("profile.err");
     EXPECT_EQ(run.err.substr(0, listingErrors.size()), listingErrors);
     EXPECT_EQ(run.err.size() > listingErrors.size(), c.status != 0) << run.err;
+  }
+}
+
+// A driver file the loader would crash or hang on fails the bind with the reason; the tool ends.
+TEST_F(Rp1210Info, ADriverCutShortOrNoRegularFileFailsTheBind) {
+  const std::string driver = TempDir::Read(RP1210_DRIVER_PLAIN);
+  const std::string path = testsupport::InstallDriver(dir.File("rp1210"), "RI121032", RP1210_DRIVER_PLAIN);
+  struct Case {
+    const char* name;
+    const char* reason;  // POSIX: the loader's line after the LoadLibrary line
+  };
+  std::vector<Case> cases = {{"first 4096 bytes", "is cut short: its program headers name "}};
+#ifndef _WIN32
+  cases.push_back({"FIFO", "is a FIFO, not a regular file\n"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == std::string("FIFO")) {
+#ifndef _WIN32
+      ASSERT_EQ(std::remove(path.c_str()), 0);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+#endif
+    } else {
+      std::ofstream(platform::FileSystemPath(path), std::ios::binary | std::ios::trunc)
+          << driver.substr(0, 4096);
+    }
+    const ToolRun run = RunTool(dir, "--dir rp1210 --bind RI121032");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, Expected("profile.out") + "bind RI121032.DLL: FAILED\n");
+    const std::string failed = "Error:  LoadLibrary( RI121032.DLL ) failed! \n        ";
+    ASSERT_NE(run.err.find(failed), std::string::npos) << run.err;
+#ifndef _WIN32
+    EXPECT_EQ(run.err.substr(run.err.find(failed) + failed.size()).rfind(path + " " + c.reason, 0), 0u)
+        << run.err;
+#endif
   }
 }
 

@@ -6,6 +6,10 @@
 //   rp1210-probe DIR [IMPLEMENTATION [DEVICE [SECONDS]]]     (defaults: first entry, 150, 3)
 //   DEVICE is 0 to 32767, SECONDS 0 to 86400; anything else is a usage error (status 2).
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <charconv>
@@ -81,6 +85,38 @@ std::vector<std::string> Implementations(const std::string& dir) {
     }
   }
   return {};
+}
+
+// Why dlopen must not be given `path`, or "" when it may. dlopen waits for ever on a FIFO, and
+// maps a library cut short (a copy that stopped) as it is, dying of SIGBUS at the first page past
+// its end: so the file must be a regular one holding every segment its program headers name.
+// Only this system's own ELF class is checked; dlopen refuses any other before mapping it.
+std::string DriverFileProblem(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "";  // dlopen says why
+  struct stat st {};
+  std::string problem;
+  ElfW(Ehdr) header{};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+  } else if (pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+             std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 &&
+             header.e_ident[EI_CLASS] == (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) &&
+             header.e_phentsize == sizeof(ElfW(Phdr))) {
+    const auto size = static_cast<unsigned long long>(st.st_size);
+    for (unsigned i = 0; i < header.e_phnum && problem.empty(); ++i) {
+      ElfW(Phdr) segment{};
+      const off_t at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
+      if (pread(fd, &segment, sizeof segment, at) != static_cast<ssize_t>(sizeof segment)) {
+        problem = "cut short inside its program headers";
+      } else if (segment.p_offset > size || segment.p_filesz > size - segment.p_offset) {
+        problem = "cut short: a segment ends at byte " + std::to_string(segment.p_offset + segment.p_filesz) +
+                  ", the file holds " + std::to_string(size);
+      }
+    }
+  }
+  close(fd);
+  return problem;
 }
 
 template <typename F>
@@ -178,6 +214,10 @@ int main(int argc, char** argv) {
   }
 
   const std::string path = dir + "/so/" + Lower(impl) + ".so";
+  if (const std::string problem = DriverFileProblem(path); !problem.empty()) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), problem.c_str());
+    return 1;
+  }
   void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) {
     std::fprintf(stderr, "cannot load %s: %s\n", path.c_str(), dlerror());

@@ -48,13 +48,9 @@ void ReadMonitor::Reset(LostCountFunction lostCount) {
   lastLossReportMs_.reset();
 }
 
-bool ReadMonitor::IsLossCode(int code) {
-  return code == ERR_RX_QUEUE_FULL || code == ERR_RX_QUEUE_CORRUPT || code == ERR_MESSAGE_TOO_LONG;
-}
-
 void ReadMonitor::OnError(int code, std::int64_t nowMs) {
   errors_.fetch_add(1, std::memory_order_relaxed);
-  if (IsLossCode(code)) lossNotices_.fetch_add(1, std::memory_order_relaxed);
+  if (rp1210::IsLossCode(code)) lossNotices_.fetch_add(1, std::memory_order_relaxed);
   if (auto burst = bursts_.find(code); burst != bursts_.end()) {
     if (nowMs - burst->second.lastMs < kBurstQuietMs) {
       ++burst->second.repeats;
@@ -70,7 +66,7 @@ void ReadMonitor::StartBurst(int code, std::int64_t nowMs) {
   bursts_[code] = Burst{nowMs, 0};
   detail::AppendFormatted(display_, Display::Status, "%s read error: %s \"%s\"; reading goes on.",
                           bus_.c_str(), CodeLabel(code).c_str(), DriverText(api_, code).c_str());
-  if (IsLossCode(code)) ReportLossIfGrown(nowMs, true);
+  if (rp1210::IsLossCode(code)) ReportLossIfGrown(nowMs, true);
 }
 
 std::map<int, ReadMonitor::Burst>::iterator ReadMonitor::EndBurst(std::map<int, Burst>::iterator burst,
@@ -83,7 +79,7 @@ std::map<int, ReadMonitor::Burst>::iterator ReadMonitor::EndBurst(std::map<int, 
                             bus_.c_str(), CodeLabel(code).c_str(), static_cast<unsigned long long>(repeats),
                             repeats == 1 ? "time" : "times");
   }
-  if (IsLossCode(code)) ReportLossIfGrown(nowMs, true);
+  if (rp1210::IsLossCode(code)) ReportLossIfGrown(nowMs, true);
   return next;
 }
 

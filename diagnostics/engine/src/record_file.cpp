@@ -33,14 +33,21 @@ void RecordFile::SetFailureListener(std::function<void()> listener) {
 bool RecordFile::Open(const std::string& path, const std::function<void()>& opened) {
   std::unique_lock lock(mutex_);
   if (file_ != nullptr) return true;
-  errno = 0;
-  file_.reset(platform::OpenFile(path, "a"));  // a text file: CR LF line ends on Windows
+  // Only a regular file (or a new one): a FIFO would hang the open, and every record after it
+  // when its reader stalls; a device is no record.
+  platform::FileProblem problem;
+  file_.reset(platform::OpenAppendFile(path, &problem));  // a text file: CR LF line ends on Windows
   if (file_ == nullptr) {
-    const int error = errno;
     failed_ = true;
     lock.unlock();
-    detail::AppendFormatted(status_, Display::Status, "%s \"%s\" could not be opened: %s. %s", name_.c_str(),
-                            path.c_str(), ErrorText(error).c_str(), offText_.c_str());
+    if (problem.kind == platform::FileProblemKind::NotRegular) {
+      detail::AppendFormatted(status_, Display::Status, "%s \"%s\" %s. %s", name_.c_str(), path.c_str(),
+                              problem.Text().c_str(), offText_.c_str());
+    } else {
+      detail::AppendFormatted(status_, Display::Status, "%s \"%s\" could not be opened: %s. %s",
+                              name_.c_str(), path.c_str(), ErrorText(problem.errorCode).c_str(),
+                              offText_.c_str());
+    }
     return false;
   }
   std::setvbuf(file_.get(), nullptr, _IOFBF, kBufferSize);

@@ -17,9 +17,9 @@
 #include "report.h"
 #include "rp1210/api.h"
 #include "rp1210/config.h"
+#include "rp1210/read_losses.h"
 #include "rp1210/sends.h"
 #include "rp1210/text_ops.h"
-#include "virtual_adapter/virtual_adapter.h"
 
 namespace diag {
 namespace {
@@ -104,19 +104,6 @@ std::uint32_t TimestampWeightOf(const rp1210::VendorRecord* vendor) {
   if (!text) return 1000;
   const std::optional<long long> weight = rp1210::ParseWholeNumber(*text, 1, 1'000'000);
   return weight ? static_cast<std::uint32_t>(*weight) : 1000;
-}
-
-// The driver's count of lost messages, from the statistics call some drivers have beside the
-// RP1210 functions (the virtual adapter's); others give no count.
-LostCountFunction LostCount(const rp1210::Rp1210Api& api, int client) {
-  const auto statistics =
-      reinterpret_cast<fxVirtualAdapter_GetStatistics>(api.library.Symbol("VirtualAdapter_GetStatistics"));
-  if (statistics == nullptr) return {};
-  return [statistics, client]() -> std::optional<std::uint64_t> {
-    VirtualAdapterStatistics stats{};
-    if (statistics(static_cast<short>(client), &stats) != 0) return std::nullopt;
-    return stats.dropped + stats.tooLong;
-  };
 }
 
 }  // namespace
@@ -271,8 +258,10 @@ DiagnosticSession::ConnectResult DiagnosticSession::Connect(std::string_view ven
 }
 
 void DiagnosticSession::ResetReadMonitors() {
-  context_->j1587Reads.Reset(LostCount(config_->api, context_->j1587Client));
-  context_->j1939Reads.Reset(LostCount(config_->api, context_->j1939Client));
+  context_->j1587Reads.Reset(
+      rp1210::AdapterLostCounter(config_->api, static_cast<short>(context_->j1587Client)));
+  context_->j1939Reads.Reset(
+      rp1210::AdapterLostCounter(config_->api, static_cast<short>(context_->j1939Client)));
 }
 
 void DiagnosticSession::StartBusTime(const std::string& vendor) {

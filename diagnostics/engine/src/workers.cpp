@@ -162,7 +162,7 @@ bool DiagnosticWorkers::Drain(int client, Display display, BusLock& lock, ReadMo
       monitor.OnError(code, context_.clock.NowMilliseconds());
       // A loss notice is a one-off: the messages behind it are waiting. Any other error may
       // repeat at every read, so it ends the batch until the next pass.
-      if (ReadMonitor::IsLossCode(code)) continue;
+      if (rp1210::IsLossCode(code)) continue;
       return false;
     }
     monitor.CountRead();

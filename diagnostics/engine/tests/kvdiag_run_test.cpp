@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine_test_support.h"
 #include "kvdiag_replay.h"
@@ -19,6 +20,12 @@
 #include "sim_directory.h"
 #include "testsupport/temp_dir.h"
 #include "tshark.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include "testsupport/full_file.h"
+#endif
 
 namespace kvdiag {
 namespace {
@@ -52,11 +59,6 @@ class JumpingClock final : public diag::Clock {
   std::atomic<std::int64_t> milliseconds_{0};
 };
 
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
 
 // Whole runs. The truck and the replay run on a manual clock moved by the workers' sleeps, so a
 // run of 15 seconds takes as long as the work in it. The front end paces the clock: a run lasts
@@ -163,32 +165,67 @@ TEST_F(KvdiagRun, LostMessagesAreReportedAndTheStatusIsFive) {
   EXPECT_NE(result.err.find("kvdiag: J1708: 0 messages read, none lost.\n"), std::string::npos);
 }
 
-TEST_F(KvdiagRun, RecordingFileThatCannotBeOpenedEndsTheRunBeforeConnecting) {
-  Options options;
-  options.seconds = 1;
-  options.record = sim_.File("missing/record.txt");
-  const Result result = Run(options, 150);
-  EXPECT_EQ(result.status, kExitRecordingFailed);
-  EXPECT_EQ(result.err, "Recording file \"" + options.record + "\" could not be opened: " +
-                            platform::ErrnoText(ENOENT) + ". Recording is off.\n");
+// A recording or log file that cannot be opened ends the run before connecting, at once: a FIFO
+// once made the open wait for ever.
+TEST_F(KvdiagRun, RecordFileThatCannotBeOpenedEndsTheRunBeforeConnecting) {
+  struct Case {
+    std::string record;
+    std::string log;
+    std::string err;
+  };
+  const std::string missing = sim_.File("missing/record.txt");
+  std::vector<Case> cases = {
+      {missing, "",
+       "Recording file \"" + missing + "\" could not be opened: " + platform::ErrnoText(ENOENT) +
+           ". Recording is off.\n"},
+      {"", sim_.path(),
+       "Replay log \"" + sim_.path() + "\" is a directory, not a regular file. The replay log is off.\n"},
+  };
+#ifndef _WIN32
+  const std::string fifo = sim_.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back(
+      {fifo, "", "Recording file \"" + fifo + "\" is a FIFO, not a regular file. Recording is off.\n"});
+  cases.push_back(
+      {"", fifo, "Replay log \"" + fifo + "\" is a FIFO, not a regular file. The replay log is off.\n"});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record + c.log);
+    Options options;
+    options.seconds = 1;
+    options.record = c.record;
+    options.log = c.log;
+    const Result result = Run(options, 150);
+    EXPECT_EQ(result.status, kExitRecordingFailed);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+#ifndef _WIN32
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
 }
 
 TEST_F(KvdiagRun, FullDiskIsSaidOnceAndTheRunGoesOnToStatusFour) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  testsupport::FileThatCannotGrow full(sim_.File("record.txt"));
+  ASSERT_TRUE(full.Ready());
   Options options;
   options.seconds = 3;
   options.quiet = true;
-  options.record = "/dev/full";
+  options.record = full.path();
   const Result result = Run(options, 150);
   EXPECT_EQ(result.status, kExitRecordingFailed) << result.err;
-  EXPECT_EQ(Count(result.err, "Recording file \"/dev/full\" could not be written: " +
-                                  platform::ErrnoText(ENOSPC) + ". Recording is off.\n"),
+  EXPECT_EQ(Count(result.err, "Recording file \"" + full.path() + "\" could not be written: " +
+                                  platform::ErrnoText(full.kError) + ". Recording is off.\n"),
             1u)
       << result.err;
   EXPECT_EQ(Count(result.err, "Recording file"), 1u);
   EXPECT_NE(result.err.find("J1708 Client Disconnected...\n"), std::string::npos);
   EXPECT_NE(result.err.find("kvdiag: J1939: "), std::string::npos);
 }
+#endif
 
 TEST_F(KvdiagRun, ReplayReproducesTheCapture) {
   Options options;

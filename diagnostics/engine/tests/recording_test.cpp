@@ -16,12 +16,18 @@
 #include "platform/platform.h"
 #include "testsupport/temp_dir.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "testsupport/full_file.h"
+#endif
+
 namespace diag {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kFullDevice = "/dev/full";
 
 void WriteTrace(Recording& recording, const std::string& text) {
   recording.WithFile([&](std::FILE* file) {
@@ -34,6 +40,12 @@ std::string Opened(const std::string& path, int error) {
          ". Recording is off.";
 }
 
+std::string NotRegular(const std::string& path, const std::string& what) {
+  return "Recording file \"" + path + "\" is " + what + ", not a regular file. Recording is off.";
+}
+
+// A record file is a regular file or a new one. A FIFO hung the open for ever (deaf to Ctrl-C and
+// SIGTERM), and with a slow reader would stall every record; a device is no record.
 TEST(RecordingFailure, PathsThatCannotBeOpenedAreSaidOnceAndLeaveItOff) {
   testsupport::TempDir dir;
   const std::string locked = dir.File("locked");
@@ -47,39 +59,67 @@ TEST(RecordingFailure, PathsThatCannotBeOpenedAreSaidOnceAndLeaveItOff) {
 
   struct Case {
     std::string path;
-    int error;
+    std::string line;
   };
   std::vector<Case> cases = {
-      {dir.File("missing/datalog.txt"), ENOENT},
+      {dir.File("missing/datalog.txt"), Opened(dir.File("missing/datalog.txt"), ENOENT)},
+      {dir.path(), NotRegular(dir.path(), "a directory")},
 #ifdef _WIN32
-      {dir.path(), EACCES},  // what the Windows C runtime says of a folder
+      {"NUL", NotRegular("NUL", "a character device")},
 #else
-      {dir.path(), EISDIR},
+      {"/dev/null", NotRegular("/dev/null", "a character device")},
+      {dir.File("pipe"), NotRegular(dir.File("pipe"), "a FIFO")},
 #endif
   };
-  if (permissionsHold) cases.push_back({platform::JoinPath(locked, "datalog.txt"), EACCES});
+#ifndef _WIN32
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+#endif
+  if (permissionsHold) {
+    cases.push_back({platform::JoinPath(locked, "datalog.txt"),
+                     Opened(platform::JoinPath(locked, "datalog.txt"), EACCES)});
+  }
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     testing::RecordingSinks sinks;
     Recording recording(c.path, sinks);
-    EXPECT_FALSE(recording.SwitchOn()) << c.path;
+    EXPECT_FALSE(recording.SwitchOn());
     EXPECT_FALSE(recording.IsOn());
     EXPECT_TRUE(recording.Failed());
     WriteTrace(recording, "Rx J1939\n");
     recording.SwitchOff();
-    EXPECT_EQ(sinks.Lines(), std::vector<std::string>{Opened(c.path, c.error)});
+    EXPECT_EQ(sinks.Lines(), std::vector<std::string>{c.line});
   }
   fs::permissions(platform::FileSystemPath(locked), fs::perms::owner_all);
 }
 
+#ifndef _WIN32
+// A FIFO that has a reader opens, but is no more a record file than one without.
+TEST(RecordingFailure, AFifoWithAReaderIsRefusedToo) {
+  testsupport::TempDir dir;
+  const std::string pipe = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  testing::RecordingSinks sinks;
+  BusLog log(sinks);
+  EXPECT_FALSE(log.SwitchOn(pipe));
+  ::close(reader);
+  EXPECT_EQ(sinks.Lines(),
+            std::vector<std::string>{"Replay log \"" + pipe +
+                                     "\" is a FIFO, not a regular file. The replay log is off."});
+}
+
 // A full disk: the failure shows at the timed flush, or earlier when the buffer fills up.
 TEST(RecordingFailure, FullDiskIsSaidOnceAndTurnsRecordingOff) {
-  if (!fs::exists(kFullDevice)) GTEST_SKIP() << "no " << kFullDevice << " here";
-  const std::string written = std::string("Recording file \"") + kFullDevice +
-                              "\" could not be written: " + platform::ErrnoText(ENOSPC) +
-                              ". Recording is off.";
+  testsupport::TempDir dir;
   for (const bool bufferFills : {false, true}) {
+    testsupport::FileThatCannotGrow full(dir.File("datalog.txt"));
+    ASSERT_TRUE(full.Ready());
+    const std::string written = "Recording file \"" + full.path() +
+                                "\" could not be written: " + platform::ErrnoText(full.kError) +
+                                ". Recording is off.";
     testing::RecordingSinks sinks;
-    Recording recording(kFullDevice, sinks);
+    Recording recording(full.path(), sinks);
     int listened = 0;
     recording.SetFailureListener([&] { ++listened; });
     ASSERT_TRUE(recording.SwitchOn());
@@ -96,17 +136,21 @@ TEST(RecordingFailure, FullDiskIsSaidOnceAndTurnsRecordingOff) {
 }
 
 TEST(RecordingFailure, CloseThatCannotWriteTheLastRecordsIsSaid) {
-  if (!fs::exists(kFullDevice)) GTEST_SKIP() << "no " << kFullDevice << " here";
+  testsupport::TempDir dir;
+  testsupport::FileThatCannotGrow full(dir.File("datalog.txt"));
+  ASSERT_TRUE(full.Ready());
   testing::RecordingSinks sinks;
-  Recording recording(kFullDevice, sinks);
+  Recording recording(full.path(), sinks);
   ASSERT_TRUE(recording.SwitchOn());
   WriteTrace(recording, "Rx J1939\n");
   recording.SwitchOff();
   EXPECT_TRUE(recording.Failed());
-  EXPECT_EQ(sinks.Lines(), std::vector<std::string>{std::string("Recording file \"") + kFullDevice +
-                                                    "\" could not be closed: " + platform::ErrnoText(ENOSPC) +
-                                                    "; its last records may be missing."});
+  EXPECT_EQ(sinks.Lines(),
+            std::vector<std::string>{"Recording file \"" + full.path() +
+                                     "\" could not be closed: " + platform::ErrnoText(full.kError) +
+                                     "; its last records may be missing."});
 }
+#endif
 
 // The replay log is a record file too: the same failures, in its own words.
 TEST(RecordingFailure, ReplayLogFailuresAreSaidOnceAndTurnItOff) {
@@ -116,23 +160,25 @@ TEST(RecordingFailure, ReplayLogFailuresAreSaidOnceAndTurnItOff) {
   const std::string missing = dir.File("missing/datalog.log");
   EXPECT_FALSE(log.SwitchOn(missing));
   EXPECT_FALSE(log.IsOn());
-  if (fs::exists(kFullDevice)) {
+  std::vector<std::string> expected = {"Replay log \"" + missing + "\" could not be opened: " +
+                                       platform::ErrnoText(ENOENT) + ". The replay log is off."};
+#ifndef _WIN32
+  {
+    testsupport::FileThatCannotGrow full(dir.File("datalog.log"));
+    ASSERT_TRUE(full.Ready());
     int listened = 0;
     log.SetFailureListener([&] { ++listened; });
-    ASSERT_TRUE(log.SwitchOn(kFullDevice));
+    ASSERT_TRUE(log.SwitchOn(full.path()));
     const std::uint8_t message[] = {0, 0, 0, 1, 0xF1, 0xFE, 0, 6, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8};
     log.WriteJ1939(message);
     log.FlushIfDue(kRecordingFlushMs);
     EXPECT_FALSE(log.IsOn());
     EXPECT_EQ(listened, 1);
     log.SwitchOff();
+    expected.push_back("Replay log \"" + full.path() + "\" could not be written: " +
+                       platform::ErrnoText(full.kError) + ". The replay log is off.");
   }
-  std::vector<std::string> expected = {"Replay log \"" + missing + "\" could not be opened: " +
-                                       platform::ErrnoText(ENOENT) + ". The replay log is off."};
-  if (fs::exists(kFullDevice)) {
-    expected.push_back(std::string("Replay log \"") + kFullDevice + "\" could not be written: " +
-                       platform::ErrnoText(ENOSPC) + ". The replay log is off.");
-  }
+#endif
   EXPECT_EQ(sinks.Lines(), expected);
   EXPECT_TRUE(log.Failed());
 }

@@ -3,7 +3,6 @@
 // identification and the vehicle values it collected; or, with --replay, reads the same from a
 // recorded log without an adapter.
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,15 +11,12 @@
 #include "kvdiag_options.h"
 #include "kvdiag_replay.h"
 #include "kvdiag_run.h"
+#include "platform/interrupt_watch.h"
 #include "platform/platform.h"
 
 namespace {
 
 std::atomic<bool> interrupted{false};
-
-extern "C" void OnSignal(int) {
-  interrupted = true;
-}
 
 }  // namespace
 
@@ -34,8 +30,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kvdiag: %s\n%s", error.c_str(), kvdiag::kUsage);
     return 2;
   }
+  // A replay reads a file and holds no connection: the signals' own action ends it at once.
   if (!options.replay.empty()) return kvdiag::RunReplay(options, kvdiag::RunStreams{});
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
+  // Ctrl-C and SIGTERM end the run in order (disconnect, tables, summary); a run that cannot end
+  // within the watch's grace (a driver call that does not return) is ended there.
+  platform::InterruptWatch watch(
+      [] { interrupted = true; },
+      "kvdiag: interrupted, and the run did not end within a second (a driver call that does not "
+      "return?); ended without disconnecting.\n",
+      kvdiag::kExitInterrupted);
   return kvdiag::RunKvdiag(options, kvdiag::RunStreams{}, diag::DefaultClock(), interrupted);
 }

@@ -12,6 +12,8 @@ namespace kvdiag {
 inline constexpr int kExitRecordingFailed = 4;
 inline constexpr int kExitMessagesLost = 5;
 inline constexpr int kExitLogLinesSkipped = 6;
+// Ctrl-C or SIGTERM, and the run could not end in order within the interrupt watch's grace.
+inline constexpr int kExitInterrupted = 130;
 
 struct RunStreams {
   std::FILE* out = stdout;  // traces (unless quiet or JSON), then the grids
@@ -30,7 +32,8 @@ struct RunStreams {
 // with ", 2 read errors" before the full stop when reads failed otherwise, and when the adapter's
 // replay skipped lines of its log:
 //   kvdiag: replay log: 50 lines skipped (not played); the first is drive.log line 2: ...
-// `interrupted` ends the run early (SIGINT, SIGTERM). `clock` paces the run and the workers.
+// `interrupted` ends the run early, in order (SIGINT, SIGTERM; the status is then that of the run
+// so far). `clock` paces the run and the workers.
 int RunKvdiag(const Options& options, const RunStreams& streams, diag::Clock& clock,
               const std::atomic<bool>& interrupted);
 

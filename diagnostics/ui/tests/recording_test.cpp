@@ -13,6 +13,10 @@
 #include "platform/platform.h"
 #include "window_fixture.h"
 
+#ifndef _WIN32
+#include "testsupport/full_file.h"
+#endif
+
 namespace diagui::testing {
 namespace {
 
@@ -104,10 +108,12 @@ TEST(RecordingFailure, FileThatCannotBeOpenedLeavesTheSwitchOffAndSaysWhy) {
                                platform::ErrnoText(ENOENT) + ". Recording is off.");
 }
 
+#ifndef _WIN32
 TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   Rp1210Dir dir({{kTruck, "truck=test-truck.scn;clock=manual"}});
-  TestWindow w(dir, "/dev/full");
+  testsupport::FileThatCannotGrow full(dir.File("datalog.txt"));
+  ASSERT_TRUE(full.Ready());
+  TestWindow w(dir, full.path());
   w.page.ConnectClicked();
   ASSERT_TRUE(w.session.IsConnected());
   w.page.RecordingClicked();
@@ -120,9 +126,9 @@ TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
   }
   EXPECT_EQ(w.page.Recording().Text(), "Off");
   EXPECT_FALSE(w.page.Recording().Checked());
-  const std::string line =
-      "Recording file \"/dev/full\" could not be written: " + platform::ErrnoText(ENOSPC) +
-      ". Recording is off.";
+  const std::string line = "Recording file \"" + full.path() +
+                           "\" could not be written: " + platform::ErrnoText(full.kError) +
+                           ". Recording is off.";
   const std::vector<std::string> status = w.Status();
   EXPECT_EQ(std::count(status.begin(), status.end(), line), 1) << ::testing::PrintToString(status);
   // The next click starts a new recording, as from "Off".
@@ -130,6 +136,7 @@ TEST(RecordingFailure, FileThatFailsWhileRecordingTurnsTheSwitchOffByItself) {
   EXPECT_EQ(w.page.Recording().Text(), "On");
   w.page.RecordingClicked();
 }
+#endif
 
 // The "Replay log" box writes the J1939 frames beside the recording file as a candump log, and
 // the J1708 messages into a file of their own beside that.

@@ -4,13 +4,24 @@
 // for the test duration counting every message, disconnect; the two outcomes then choose the
 // results report.
 //
+// Reads that fail are counted as they are shown, and so are the adapter's notices of lost
+// messages, with the adapter's own count of them where its driver gives one. After the summary
+// line of the read period a status line says them when any occurred (the report's texts stay as
+// they are; a caller tells the test apart by ReadProblems()):
+//   WARNING:  RP1210_ReadMessage() failed 120 times; 387444 messages were lost (the adapter's count).
+//   WARNING:  RP1210_ReadMessage() failed 3 times; the adapter reported a loss 3 times and gives no count.
+//   WARNING:  RP1210_ReadMessage() failed 2 times; the adapter reported no loss.
+//   WARNING:  RP1210_ReadMessage() reported no error; 500 messages were lost (the adapter's count).
+//
 // The sequence is split where a window needs it: Begin() (up to the bind, on the window thread,
 // which shows the "Unable to load library" box) and Body() (connect to disconnect, which may run on
 // a worker thread while the window keeps painting). Stop() ends a running Body() early: the read
 // period stops, the client is disconnected, and no results follow.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +93,14 @@ class TestRun {
   TestOutcome ConnectOutcome() const { return connectOutcome_; }
   TestOutcome ReadOutcome() const { return readOutcome_; }
   int MessageCount() const { return messageCount_; }
+  // Negative results of RP1210_ReadMessage in the last read period, and of those the notices of
+  // lost messages (rp1210::IsLossCode).
+  int ReadErrors() const { return readErrors_; }
+  int LossNotices() const { return lossNotices_; }
+  // The adapter's count of messages lost in the last read period, where its driver gives one.
+  std::optional<std::uint64_t> LostMessages() const;
+  // Whether reads failed or messages were lost in the last read period.
+  bool ReadProblems() const { return readErrors_ > 0 || LostMessages().value_or(0) > 0; }
   int ClientId() const { return clientId_; }
   int TestDurationSeconds() const { return settings_.testDurationSeconds; }
   TestSelection Selection() const;
@@ -95,6 +114,7 @@ class TestRun {
   void OpenFilters();
   void ReadPeriod();
   void Summary();
+  void CountLosses();
   void Disconnect();
 
   rp1210::Rp1210Api& api_;
@@ -107,6 +127,10 @@ class TestRun {
   TestSelection selection_;
   std::atomic<int> clientId_{-1};
   std::atomic<int> messageCount_{0};
+  std::atomic<int> readErrors_{0};
+  std::atomic<int> lossNotices_{0};
+  std::atomic<bool> lostCounted_{false};
+  std::atomic<std::uint64_t> lost_{0};
   std::atomic<TestOutcome> connectOutcome_{TestOutcome::NotRun};
   std::atomic<TestOutcome> readOutcome_{TestOutcome::NotRun};
   std::atomic<bool> stop_{false};

@@ -2,9 +2,19 @@
  * come from what the test set (script_driver.h), so the test run meets answers the virtual adapter
  * never gives (client id 127, negative reads, four-byte messages, failing commands).
  *   SCRIPT_RP1210A  leave RP1210_ReadDetailedVersion and RP1210_GetLastErrorMsg out
+ * A driver loaded by a program the test starts cannot be scripted through its controls: the
+ * environment variable SCRIPT_DRIVER_CONNECT_BLOCKS makes RP1210_ClientConnect say so on standard
+ * error and never return, as a driver stuck on its hardware does.
  * Written in C so that no C++ runtime keeps the library resident after it is unloaded. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "rp1210/rp1210_abi.h"
 #include "script_driver.h"
@@ -75,6 +85,17 @@ EXPORT short RP1210_CALL RP1210_ClientConnect(RP1210_HWND hwndClient, short nDev
   (void)nIsAppPacketizingIncomingMsgs;
   g_lastDevice = nDeviceID;
   snprintf(g_lastProtocol, sizeof g_lastProtocol, "%s", fpchProtocol != NULL ? fpchProtocol : "");
+  if (getenv("SCRIPT_DRIVER_CONNECT_BLOCKS") != NULL) {
+    fputs("script driver: RP1210_ClientConnect blocks\n", stderr);
+    fflush(stderr);
+    for (;;) {
+#if defined(_WIN32)
+      Sleep(INFINITE);
+#else
+      pause();
+#endif
+    }
+  }
   return g_connectResult;
 }
 

@@ -180,6 +180,10 @@ class DynamicLibrary {
   // Loads the library at an absolute path (an already open library is closed first). On Windows a
   // bare file name ("RI121032.DLL") is accepted too and found by the safe search: the program's
   // directory and the system directory, never the current directory or PATH.
+  // A file the loader would hang or crash on is refused with a reason in LastError(), never
+  // mapped: on POSIX anything but a regular file ("... is a FIFO, not a regular file") and an ELF
+  // file cut short of the segments its program headers name ("... is cut short: ..."); on Windows
+  // LoadLibrary refuses a truncated DLL itself, and a bare name is looked up only as a file.
   bool Open(const std::string& path);
   // The exported symbol, or nullptr.
   void* Symbol(const char* name) const;

@@ -15,6 +15,7 @@
 //   if (!file.Open(path, &problem, 1 << 20)) error = "scenario " + path + " " + problem.Text();
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -79,6 +80,14 @@ class RegularFile {
 // bound while it is read is refused as well).
 bool ReadRegularFile(const std::string& path, std::string& text, std::uint64_t maxBytes,
                      FileProblem* problem = nullptr);
+
+// Opens `path` for appending text, the way a record file is opened: an existing regular file is
+// extended, a missing one is created (mode "a"; text mode, so CR LF line ends on Windows). Anything
+// else is refused without waiting: a FIFO (whose open would wait for a reader, in a call not even
+// SIGTERM ends, and whose writes would stall on a slow one), a device, a directory. Null when
+// refused, with `problem` filled: kind NotRegular with what the path names, or Missing or System
+// with `errorCode` an errno value (the C library's numbering on every system: ErrnoText).
+std::FILE* OpenAppendFile(const std::string& path, FileProblem* problem = nullptr);
 
 // The lines of an open file, read in blocks. A line ends at LF, which is removed (a CR before it
 // is kept); the last line needs no LF. A line longer than `maxLength` is cut there and the rest

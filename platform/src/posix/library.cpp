@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/platform.h"
+#include "posix/library_file.h"
 
 namespace platform {
 
@@ -32,6 +33,12 @@ bool DynamicLibrary::Open(const std::string& path) {
     lastError_ = "not an absolute path: " + path;
     return false;
   }
+  if (auto problem = detail::LibraryFileProblem(path)) {
+    lastError_ = std::move(*problem);
+    return false;
+  }
+  // A file swapped after the check is not covered: whoever may replace a driver can run code
+  // with it anyway. The check is against broken files, which a crash would otherwise report.
   handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = ::dlerror();

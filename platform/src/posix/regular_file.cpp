@@ -14,6 +14,13 @@ void Set(FileProblem* problem, FileProblem value) {
   if (problem != nullptr) *problem = std::move(value);
 }
 
+FileProblem NotRegular(const char* what) {
+  FileProblem p;
+  p.kind = FileProblemKind::NotRegular;
+  p.what = what;
+  return p;
+}
+
 FileProblem SystemProblem(int code) {
   FileProblem p;
   p.kind = code == ENOENT || code == ENOTDIR ? FileProblemKind::Missing : FileProblemKind::System;
@@ -56,10 +63,7 @@ bool RegularFile::Open(const std::string& path, FileProblem* problem, std::uint6
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    FileProblem p;
-    p.kind = FileProblemKind::NotRegular;
-    p.what = KindOf(st.st_mode);
-    Set(problem, p);
+    Set(problem, NotRegular(KindOf(st.st_mode)));
     return false;
   }
   if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
@@ -89,6 +93,44 @@ std::ptrdiff_t RegularFile::Read(char* buffer, std::size_t size, FileProblem* pr
     Set(problem, SystemProblem(errno));
     return -1;
   }
+}
+
+std::FILE* OpenAppendFile(const std::string& path, FileProblem* problem) {
+  // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting for one.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st {};
+    if (err == EISDIR || (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+      Set(problem, NotRegular(err == EISDIR ? "a directory" : KindOf(st.st_mode)));
+    } else {
+      Set(problem, SystemProblem(err));
+    }
+    return nullptr;
+  }
+  // The kind is decided on the opened file: a FIFO with a reader opens, and so does a device.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    Set(problem, SystemProblem(err));
+    return nullptr;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Set(problem, NotRegular(KindOf(st.st_mode)));
+    return nullptr;
+  }
+  // Writes to a regular file do not wait; blocking mode keeps them plain on every file system.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "a");
+  if (file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    Set(problem, SystemProblem(err));
+  }
+  return file;
 }
 
 }  // namespace platform

@@ -2,63 +2,23 @@
 // The file is read, never loaded: asking for a driver's version must not run its code.
 #include "platform/version_info.h"
 
-#include <elf.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "platform/platform.h"
+#include "posix/elf_reader.h"
 
 namespace platform {
 namespace {
 
+using detail::ElfReader;
+
 // Larger files are no driver of ours; reading them whole would only cost memory.
 constexpr std::size_t kMaxFileSize = 256u * 1024 * 1024;
 constexpr std::string_view kStringFileInfo = "\\StringFileInfo\\";
-
-// Reads integers of the file's own width and byte order, refusing anything past its end.
-class ElfReader {
- public:
-  explicit ElfReader(std::string_view file) : file_(file) {}
-
-  bool Open() {
-    if (file_.size() < EI_NIDENT || std::memcmp(file_.data(), ELFMAG, SELFMAG) != 0) return false;
-    const auto elfClass = static_cast<unsigned char>(file_[EI_CLASS]);
-    const auto data = static_cast<unsigned char>(file_[EI_DATA]);
-    if ((elfClass != ELFCLASS32 && elfClass != ELFCLASS64) || (data != ELFDATA2LSB && data != ELFDATA2MSB))
-      return false;
-    wide_ = elfClass == ELFCLASS64;
-    bigEndian_ = data == ELFDATA2MSB;
-    return true;
-  }
-  bool Wide() const { return wide_; }
-
-  // An unsigned value of `size` bytes at `offset`; false when it is not inside the file.
-  bool Read(std::uint64_t offset, std::size_t size, std::uint64_t& value) const {
-    if (offset > file_.size() || size > file_.size() - offset) return false;
-    value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-      const auto byte = static_cast<unsigned char>(file_[offset + (bigEndian_ ? i : size - 1 - i)]);
-      value = (value << 8) | byte;
-    }
-    return true;
-  }
-  bool Inside(std::uint64_t offset, std::uint64_t size) const {
-    return offset <= file_.size() && size <= file_.size() - offset;
-  }
-  std::string_view Bytes(std::uint64_t offset, std::uint64_t size) const {
-    return file_.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(size));
-  }
-
- private:
-  std::string_view file_;
-  bool wide_ = false;
-  bool bigEndian_ = false;
-};
 
 std::uint64_t RoundUp(std::uint64_t value, std::uint64_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -121,15 +81,10 @@ std::string TranslationKey(const VersionTranslation& t) {
   return text;
 }
 
+// Only a regular file: a FIFO named like a driver would hang the version lines (and LCT's window
+// with them), a device never end them.
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  std::ifstream in(ResolvePath(path), std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || static_cast<std::uint64_t>(size) > kMaxFileSize) return false;
-  in.seekg(0, std::ios::beg);
-  content.resize(static_cast<std::size_t>(size));
-  return static_cast<bool>(in.read(content.data(), size));
+  return ReadRegularFile(ResolvePath(path), content, kMaxFileSize) && !content.empty();
 }
 
 }  // namespace

@@ -3,6 +3,13 @@
 // handle, so a file swapped for something else after a check is still refused.
 #include "platform/regular_file.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "win32/wide.h"
 
 namespace platform {
@@ -114,6 +121,44 @@ std::ptrdiff_t RegularFile::Read(char* buffer, std::size_t size, FileProblem* pr
     return -1;
   }
   return static_cast<std::ptrdiff_t>(got);
+}
+
+std::FILE* OpenAppendFile(const std::string& path, FileProblem* problem) {
+  const std::wstring wide = win32::Widen(path);
+  // The C runtime's own open, as fopen(path, "a") makes it (others may read and write the file
+  // meanwhile), so that a failure keeps the C library's errno.
+  int fd = -1;
+  const errno_t err = ::_wsopen_s(&fd, wide.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_TEXT, _SH_DENYNO,
+                                  _S_IREAD | _S_IWRITE);
+  if (err != 0) {
+    // A directory is refused by the open itself, as access denied.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      Set(problem, NotRegular("a directory"));
+    } else {
+      FileProblem p;
+      p.kind = err == ENOENT ? FileProblemKind::Missing : FileProblemKind::System;
+      p.errorCode = err;
+      Set(problem, p);
+    }
+    return nullptr;
+  }
+  // A device ("NUL", "CON", "COM1") or a pipe ("\\.\pipe\name") opens as a file does.
+  const HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    Set(problem, NotRegular(KindOf(file)));
+    ::_close(fd);
+    return nullptr;
+  }
+  std::FILE* stream = ::_fdopen(fd, "a");
+  if (stream == nullptr) {
+    FileProblem p;
+    p.kind = FileProblemKind::System;
+    p.errorCode = errno;
+    Set(problem, p);
+    ::_close(fd);
+  }
+  return stream;
 }
 
 }  // namespace platform

@@ -42,8 +42,10 @@ class IniDocument {
   // Replaces the content with the sections of `in`. Texts the pool refuses are left out with the
   // line they belong to.
   void Parse(std::istream& in, StringPool& pool);
-  // Parses the file at `path` (its name matched without regard to case) as Parse does. False,
-  // with the document left empty, when it is no regular file or cannot be opened for reading.
+  // Parses the file at `path` (its name matched without regard to case) as Parse does. A file that
+  // starts with a byte order mark is read as the text it stands for, UTF-16 or UTF-8, as the
+  // platform's profile reader reads it (platform::ProfileDocument). False, with the document
+  // left empty, when it is no regular file or cannot be opened for reading.
   bool ParseFile(const std::string& path, StringPool& pool);
 
   // The value of `key` in the first section named `section`, or nothing.

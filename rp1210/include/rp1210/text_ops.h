@@ -64,6 +64,15 @@ void CleanIdList(char* buffer, std::size_t size, const MessageFunction& showMess
 // overflowing.
 int DecimalValue(std::string_view text);
 
+// Device and protocol ids of the Devices and Protocols lists are 16-bit (RP1210_ClientConnect
+// takes the device as a short). Both configuration front ends leave out an id outside 0 to
+// kMaxListId, with a message, rather than wrap it (99999999999 became device -1 in one front end
+// and 2147483647 in the other).
+inline constexpr int kMaxListId = 32767;
+// The id of a list token read as DecimalValue reads it, or nothing when it lies outside 0 to
+// kMaxListId.
+std::optional<int> ListId(std::string_view token);
+
 // A whole decimal number from `min` to `max` that is the whole of `text` (digits with an optional
 // leading '-'; no blanks, no '+'); nullopt for anything else, a value out of range included. For
 // numeric command-line options, where a typing error must not become some other number.

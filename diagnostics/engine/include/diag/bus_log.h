@@ -21,6 +21,7 @@
 // a line from being written to a file being closed. Their failures are said on the status display
 // and turn the log (both files) off (see RecordFile):
 //   Replay log "<path>" could not be opened: <system text>. The replay log is off.
+//   Replay log "<path>" is a FIFO, not a regular file. The replay log is off.   (a directory, a device, ...)
 //   Replay log "<path>" could not be written: <system text>. The replay log is off.
 //   Replay log "<path>" could not be closed: <system text>; its last records may be missing.
 #include <cstdint>

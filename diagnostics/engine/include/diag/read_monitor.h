@@ -27,12 +27,13 @@
 
 #include "diag/sinks.h"
 #include "rp1210/api.h"
+#include "rp1210/read_losses.h"
 
 namespace diag {
 
 // The adapter's count of messages it lost for one client since the client connected; nullopt
-// when it cannot say.
-using LostCountFunction = std::function<std::optional<std::uint64_t>()>;
+// when it cannot say (rp1210::AdapterLostCounter).
+using LostCountFunction = rp1210::LostCounter;
 
 struct ReadSummary {
   std::uint64_t read = 0;             // messages read
@@ -61,10 +62,6 @@ class ReadMonitor {
   void Finish(std::int64_t nowMs);
 
   ReadSummary Summary() const;
-
-  // The codes by which a driver says that received messages were lost (queue overflow or
-  // corruption, a message too long for the buffer).
-  static bool IsLossCode(int code);
 
  private:
   struct Burst {

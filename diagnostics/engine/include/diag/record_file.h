@@ -3,14 +3,16 @@
 // opened and closed by the window thread. One lock keeps a record from being written to a file
 // that is being closed.
 //
-// No failure is silent. A file that cannot be opened (a missing folder, no permission, a folder),
-// a write that fails (a full disk) and a close that fails are each said once on the status
-// display, and a file that fails is closed: its recording is off. Writes are buffered and written
+// No failure is silent. A file that cannot be opened (a missing folder, no permission, anything
+// but a regular file: a folder, a FIFO, a device), a write that fails (a full disk) and a close
+// that fails are each said once on the status display, and a file that fails is closed: its
+// recording is off. Writes are buffered and written
 // out at least every 100 ms by the request/read thread, so a killed process loses at most the
 // last 100 ms of records without paying for a flush per record.
 //
 // Status lines, <name> being for instance "Recording file" and <off> "Recording is off.":
 //   <name> "<path>" could not be opened: <system text>. <off>
+//   <name> "<path>" is a FIFO, not a regular file. <off>   (a directory, a character device, ...)
 //   <name> "<path>" could not be written: <system text>. <off>
 //   <name> "<path>" could not be closed: <system text>; its last records may be missing.
 #include <atomic>
@@ -37,7 +39,8 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens `path` for appending (created when missing); `opened` then runs under the file's lock.
+  // Opens `path` for appending (created when missing) when it is a regular file, never waiting
+  // (platform::OpenAppendFile); `opened` then runs under the file's lock.
   // An open file stays as it is. False when the file cannot be opened: that is reported.
   bool Open(const std::string& path, const std::function<void()>& opened = {});
   // Writes out what is buffered and closes the file (if any), after any record being written;

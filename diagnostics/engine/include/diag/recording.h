@@ -4,6 +4,7 @@
 // thread. The file's failures are said on the status display and turn recording off (see
 // RecordFile):
 //   Recording file "<path>" could not be opened: <system text>. Recording is off.
+//   Recording file "<path>" is a FIFO, not a regular file. Recording is off.   (a directory, a device, ...)
 //   Recording file "<path>" could not be written: <system text>. Recording is off.
 //   Recording file "<path>" could not be closed: <system text>; its last records may be missing.
 #include <cstdint>
