@@ -20,6 +20,7 @@
 #include "rp1210/read_losses.h"
 #include "rp1210/sends.h"
 #include "rp1210/text_ops.h"
+#include "virtual_adapter/virtual_adapter.h"
 
 namespace diag {
 namespace {
