@@ -34,12 +34,19 @@ inline constexpr std::size_t kReadBufferSize = 1796;
 inline constexpr std::chrono::milliseconds kLockWait{10000};
 // Messages read from one bus before the other gets its turn; a pass drains both buses.
 inline constexpr std::size_t kDefaultReadBatch = 256;
-// The request/read thread's pause after a pass that drained both buses. Waking costs more than
-// the messages a pass finds at a busy bus: every wake-up is a context switch, and at 1 ms they
-// cost more than a quarter of the program's CPU time at a busy bus. In 10 ms a 1 Mbit/s bus
-// carries at most 76 J1939 messages and a J1708 bus one or two, far below any adapter's receive
-// buffer (a 1 ms sleep on Windows lasts as long at the default timer resolution of 15.6 ms).
-inline constexpr std::chrono::milliseconds kReadPause{10};
+// The request/read thread's pause after a pass that drained both buses; a pass that left messages
+// waiting is followed at once. A 1 ms pause is too dear here: the pass itself is cheap (two
+// non-blocking reads, the clock, the stop check: a few microseconds), but every wake-up from a
+// sleep costs the thread about 25 microseconds of context switch on the 2-core build machine (a
+// bare 1 ms sleep loop alone takes 2.3 % of a processor there). At 7,600 messages/s with
+// recording on, the Qt window's whole process measured 5.8 to 6.2 % of one processor at 1 ms,
+// 5.4 to 5.5 % at 2 ms, 4.9 to 5.2 % at 3 ms, 4.6 to 5.1 % at 5 ms and 4.3 to 4.6 % at 10 ms
+// (10 to 20 s runs, load average 2.4 to 3.9), of which the benchmark's own load generator took
+// 2.2 to 2.7 % and the window thread 0.8 %. 5 ms is the shortest pause that keeps it at or near 5 %.
+// In 5 ms a 1 Mbit/s bus carries at most 38 J1939 messages and a J1708 bus one, far below any
+// adapter's receive buffer (a 1 ms sleep on Windows lasts 15.6 ms at the default timer
+// resolution anyway).
+inline constexpr std::chrono::milliseconds kReadPause{5};
 
 struct EngineSettings {
   std::FILE* console = nullptr;  // traces and console lines; null: none at all
