@@ -2,7 +2,7 @@
 
 #include "linkcheck/texts.h"
 #include "ui/win32/resource_ids.h"
-#include "ui/win32/text_view.h"
+#include "ui/win32/text_display_view.h"
 
 namespace linkcheck::win32 {
 
@@ -29,9 +29,9 @@ DialogTemplate LinkCheckLayout() {
   t.Add(DropDownList(kProtocolList, {40, 50, 112, 200}));
   t.Add(Label(kStatusWindowLabel, {23, 78, 200, 8}));
   // Text views, not edit fields: they take a busy bus's thousands of lines a second.
-  t.Add(TextView(kStatusWindow, {23, 87, 372, 57}));
+  t.Add(TextDisplay(kStatusWindow, {23, 87, 372, 57}, false));
   t.Add(Label(kDataWindowLabel, {23, 153, 200, 8}));
-  t.Add(TextView(kDataWindow, {23, 162, 373, 65}));
+  t.Add(TextDisplay(kDataWindow, {23, 162, 373, 65}, false));
   t.Add(Picture(kBanner, KV_BANNER_BITMAP, {31, 233, 356, 62}));
   t.Add(PushButton(kFixButton, linkcheck::kFixButton, {265, 31, 112, 15}));
   return t;

@@ -114,9 +114,9 @@ TEST_F(LctWin32Window, OpensAsLaidOutWithItsFontsColoursAndAboutItem) {
                               {-1, "Static", "Protocol:", {7, 52, 32, 8}},
                               {1006, "ComboBox", "J1708", {40, 50, 112, 200}},
                               {-1, "Static", "RP1210 Status Window", {23, 78, 200, 8}},
-                              {1007, "KvTextView", "", {23, 87, 372, 57}},
+                              {1007, "KvTextDisplay", "", {23, 87, 372, 57}},
                               {-1, "Static", "RP1210 Data Message Window", {23, 153, 200, 8}},
-                              {1008, "KvTextView", "", {23, 162, 373, 65}},
+                              {1008, "KvTextDisplay", "", {23, 162, 373, 65}},
                               {1015, "Static", "", {31, 233, 356, 62}},
                               {1014, "Button", "Fix/Change RP121032.INI File", {265, 31, 112, 15}}}),
             std::vector<std::string>{});

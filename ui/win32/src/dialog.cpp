@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "platform/wide_text.h"
-#include "ui/win32/text_view.h"
 
 namespace ui::win32 {
 namespace {
@@ -82,7 +81,6 @@ void Centre(HWND window) {
 
 Dialog::Dialog(DialogTemplate layout) : layout_(std::move(layout)) {
   InitCommonControlsOnce();
-  RegisterTextView();
 }
 
 Dialog::~Dialog() {

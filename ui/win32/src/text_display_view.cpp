@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/wide_text.h"
@@ -51,12 +52,12 @@ void RegisterTextDisplayClass() {
   (void)registered;
 }
 
-ControlSpec TextDisplay(int id, Rect at) {
+ControlSpec TextDisplay(int id, Rect at, bool wrap) {
   RegisterTextDisplayClass();
   ControlSpec c;
   c.id = id;
   c.className = kClassName;
-  c.style = WS_VSCROLL | WS_TABSTOP;
+  c.style = WS_VSCROLL | WS_TABSTOP | (wrap ? 0 : WS_HSCROLL);
   c.exStyle = WS_EX_CLIENTEDGE;
   c.at = at;
   return c;
@@ -146,16 +147,31 @@ void TextDisplayView::AddLines(std::size_t from, bool withRows) {
   }
 }
 
-void TextDisplayView::Relayout() {
+bool TextDisplayView::Wraps() const {
+  return (::GetWindowLongW(window_, GWL_STYLE) & WS_HSCROLL) == 0;
+}
+
+int TextDisplayView::VisibleColumns() const {
   RECT area{};
   ::GetClientRect(window_, &area);
-  wrapColumns_ = std::max<int>((area.right - 2 * kMargin) / columnWidth_, 1);
+  return std::max<int>((area.right - 2 * kMargin) / columnWidth_, 1);
+}
+
+void TextDisplayView::Relayout() {
+  wrapColumns_ = wraps_ ? VisibleColumns() : std::numeric_limits<int>::max();
+  widest_ = 0;
   rows_.clear();
   for (const Line& line : logical_) AddRows(line);
 }
 
 void TextDisplayView::AddRows(const Line& line) {
   const std::wstring_view text = std::wstring_view(text_).substr(line.offset, line.length);
+  if (!wraps_) {
+    widest_ = std::max(
+        widest_, text.find(L'\t') == std::wstring_view::npos ? static_cast<int>(text.size()) : Columns(text));
+    rows_.push_back(line);
+    return;
+  }
   // A line without tabs has no more columns than characters: when it fits, it need not be counted.
   if (static_cast<int>(text.size()) <= wrapColumns_ && text.find(L'\t') == std::wstring_view::npos) {
     rows_.push_back(line);
@@ -179,15 +195,44 @@ void TextDisplayView::AddRows(const Line& line) {
 void TextDisplayView::ScrollTo(int first) {
   const int visible = VisibleRows();
   first_ = std::clamp(first, 0, std::max(RowCount() - visible, 0));
+  RECT area{};
+  ::GetClientRect(window_, &area);
+  SetBar(SB_VERT, area.bottom - 2 * ::GetSystemMetrics(SM_CYVSCROLL), RowCount(), visible, first_,
+         verticalThumb_);
+  if (!wraps_) ScrollAcross(left_);
+  ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TextDisplayView::ScrollAcross(int left) {
+  const int visible = VisibleColumns();
+  left_ = std::clamp(left, 0, std::max(widest_ - visible, 0));
+  RECT area{};
+  ::GetClientRect(window_, &area);
+  SetBar(SB_HORZ, area.right - 2 * ::GetSystemMetrics(SM_CXHSCROLL), widest_, visible, left_,
+         horizontalThumb_);
+  ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+// Drawing a scroll bar is dear under Wine (at a busy bus it was most of the window thread's
+// time), and at a growing display scrolled to its end the thumb keeps its place and its smallest
+// size for good: the bar is drawn again only when its thumb moves or changes size on screen.
+void TextDisplayView::SetBar(int bar, int track, int count, int visible, int position, Thumb& shown) {
   SCROLLINFO info{};
   info.cbSize = sizeof info;
   info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   info.nMin = 0;
-  info.nMax = std::max(RowCount() - 1, 0);
+  info.nMax = std::max(count - 1, 0);
   info.nPage = static_cast<UINT>(visible);
-  info.nPos = first_;
-  ::SetScrollInfo(window_, SB_VERT, &info, TRUE);
-  ::InvalidateRect(window_, nullptr, FALSE);
+  info.nPos = position;
+  Thumb thumb;  // a bar with nothing to scroll is drawn disabled, without a thumb
+  if (count > visible && track > 0) {
+    const int smallest = ::GetSystemMetrics(bar == SB_VERT ? SM_CYVTHUMB : SM_CXHTHUMB);
+    thumb.size = std::max(::MulDiv(track, visible, count), smallest);
+    thumb.offset = ::MulDiv(std::max(track - thumb.size, 0), position, count - visible);
+  }
+  const bool redraw = !(thumb == shown);
+  shown = thumb;
+  ::SetScrollInfo(window_, bar, &info, redraw ? TRUE : FALSE);
 }
 
 void TextDisplayView::ScrollToEnd() {
@@ -214,17 +259,25 @@ std::wstring TextDisplayView::RowText(int row) const {
 }
 
 void TextDisplayView::Paint(HDC dc, const RECT& area) const {
-  ::FillRect(dc, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  // The dialog chooses the colours, as for an edit field; left alone it answers black on white.
+  auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(::GetParent(window_), WM_CTLCOLOREDIT,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(window_)));
+  if (brush == nullptr) brush = ::GetSysColorBrush(COLOR_WINDOW);
+  ::FillRect(dc, &area, brush);
+  const COLORREF ink = ::IsWindowEnabled(window_) ? ::GetTextColor(dc) : ::GetSysColor(COLOR_GRAYTEXT);
+  const COLORREF paper = ::GetBkColor(dc);
   HGDIOBJ old = font_ != nullptr ? ::SelectObject(dc, font_) : nullptr;
   const int low = std::min(anchor_, end_);
   const int high = std::max(anchor_, end_);
+  const int x = kMargin - left_ * columnWidth_;
   for (int row = first_, y = kMargin; row < RowCount() && y < area.bottom; ++row, y += rowHeight_) {
     const bool selected = low >= 0 && row >= low && row <= high;
-    ::SetBkColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : RGB(255, 255, 255));
-    ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : RGB(0, 0, 0));
+    ::SetBkColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : paper);
+    ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : ink);
     const std::wstring text = RowText(row);
     RECT line{area.left, y, area.right, y + rowHeight_};
-    ::ExtTextOutW(dc, kMargin, y, selected ? ETO_OPAQUE : 0, &line, text.c_str(),
+    ::ExtTextOutW(dc, x, y, ETO_CLIPPED | (selected ? ETO_OPAQUE : 0), &line, text.c_str(),
                   static_cast<UINT>(text.size()), nullptr);
   }
   if (old != nullptr) ::SelectObject(dc, old);
@@ -289,6 +342,7 @@ void TextDisplayView::ShowMenu(POINT at) {
 LRESULT TextDisplayView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
+      wraps_ = Wraps();
       Measure();
       Relayout();
       ScrollToEnd();
@@ -318,6 +372,13 @@ LRESULT TextDisplayView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       reinterpret_cast<wchar_t*>(lParam)[n] = L'\0';
       return static_cast<LRESULT>(n);
     }
+    case EM_GETLINECOUNT:
+      return RowCount();
+    case EM_GETFIRSTVISIBLELINE:
+      return first_;
+    case WM_ENABLE:
+      ::InvalidateRect(window_, nullptr, FALSE);
+      return 0;
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -363,6 +424,34 @@ LRESULT TextDisplayView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
+    case WM_HSCROLL: {
+      SCROLLINFO info{};
+      info.cbSize = sizeof info;
+      info.fMask = SIF_TRACKPOS;
+      ::GetScrollInfo(window_, SB_HORZ, &info);
+      const int page = VisibleColumns();
+      switch (LOWORD(wParam)) {
+        case SB_LINELEFT:
+          ScrollAcross(left_ - 1);
+          break;
+        case SB_LINERIGHT:
+          ScrollAcross(left_ + 1);
+          break;
+        case SB_PAGELEFT:
+          ScrollAcross(left_ - page);
+          break;
+        case SB_PAGERIGHT:
+          ScrollAcross(left_ + page);
+          break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+          ScrollAcross(info.nTrackPos);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    }
     case WM_MOUSEWHEEL:
       ScrollTo(first_ - 3 * GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA);
       return 0;
@@ -376,6 +465,8 @@ LRESULT TextDisplayView::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == VK_DOWN) ScrollTo(first_ + 1);
       if (wParam == VK_PRIOR) ScrollTo(first_ - VisibleRows());
       if (wParam == VK_NEXT) ScrollTo(first_ + VisibleRows());
+      if (wParam == VK_LEFT && !wraps_) ScrollAcross(left_ - 1);
+      if (wParam == VK_RIGHT && !wraps_) ScrollAcross(left_ + 1);
       return 0;
     }
     case WM_LBUTTONDOWN: {

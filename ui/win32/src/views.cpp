@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/wide_text.h"
-#include "ui/win32/text_view.h"
+#include "ui/win32/text_display_view.h"
 
 namespace ui::win32 {
 namespace {
@@ -57,30 +57,6 @@ void ScrollToEnd(HWND edit) {
   const LRESULT length = ::GetWindowTextLengthW(edit);
   ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(length), length);
   ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
-}
-
-// A text view takes appended text as it is: it drops the carriage returns itself.
-void BindTextView(HWND view, const TextDisplayModel& model, ViewSet& views) {
-  struct State {
-    std::uint64_t version = kNeverSeen;
-    std::uint64_t generation = 0;
-    std::size_t size = 0;
-  };
-  auto state = std::make_shared<State>();
-  views.AddRefresh([view, &model, state] {
-    if (OnHiddenPage(view)) return;
-    const std::uint64_t version = model.Version();
-    if (version == state->version) return;
-    state->version = version;
-    const TextDisplayModel::Change change = model.ChangeSince(state->generation, state->size);
-    state->generation = change.generation;
-    state->size = change.size;
-    if (change.replaced) {
-      ::SetWindowTextW(view, Widen(change.text).c_str());
-    } else if (!change.text.empty()) {
-      ::SendMessageW(view, kTextViewAppend, 0, reinterpret_cast<LPARAM>(Widen(change.text).c_str()));
-    }
-  });
 }
 
 }  // namespace
@@ -149,10 +125,8 @@ void SetText(HWND window, std::string_view text) {
 }
 
 void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views) {
-  wchar_t type[64] = {};
-  ::GetClassNameW(edit, type, 64);
-  if (std::wstring_view(type) == kTextViewClass) {
-    BindTextView(edit, model, views);
+  if (TextDisplayView::Of(edit) != nullptr) {
+    BindTextDisplayView(edit, model, views);
     return;
   }
   // No limit but memory: a test's data window keeps every line.

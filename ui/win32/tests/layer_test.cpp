@@ -15,7 +15,7 @@
 #include "ui/win32/dialog.h"
 #include "ui/win32/resource_ids.h"
 #include "ui/win32/testing/harness.h"
-#include "ui/win32/text_view.h"
+#include "ui/win32/text_display_view.h"
 #include "ui/win32/views.h"
 
 namespace ui::win32 {
@@ -47,7 +47,7 @@ DialogTemplate TestLayout() {
   t.Add(ProgressBar(kProgress, {7, 110, 200, 12}));
   t.Add(ReadOnlyLine(kLine, {7, 128, 200, 12}));
   t.Add(Picture(kPicture, KV_BANNER_BITMAP, {7, 145, 200, 40}));
-  t.Add(TextView(kView, {215, 95, 80, 90}));
+  t.Add(TextDisplay(kView, {215, 95, 80, 90}, false));
   return t;
 }
 

@@ -6,11 +6,13 @@
 // stalled it for up to a second under Wine. Here replacing the text costs one scan of it for its
 // line starts, in a fixed-pitch font whose rows are cut by counting characters, never measuring.
 //
-// It looks like a read-only multi-line edit field with a vertical scroll bar: black text on
-// white, long lines wrapped at the right edge, scrolled to the last line after every change.
-// Whole lines can be selected with the mouse and copied with Ctrl+C or the context menu (Ctrl+A
-// selects all). WM_SETFONT sets its font; WM_GETTEXT gives the text with "\r\n" line ends, as an
-// edit field would.
+// It looks like a read-only multi-line edit field with a vertical scroll bar, scrolled to the last
+// line after every change; long lines wrap at the right edge, or (unwrapped) run past it to a
+// horizontal scroll bar. Its colours are its dialog's answer to WM_CTLCOLOREDIT (black on white
+// unless the dialog chooses others; grey text while disabled). Whole lines can be selected with
+// the mouse and copied with Ctrl+C or the context menu (Ctrl+A selects all). As an edit field it
+// takes WM_SETFONT and WM_SETTEXT, and answers WM_GETTEXT (with "\r\n" line ends),
+// EM_GETLINECOUNT (the rows shown) and EM_GETFIRSTVISIBLELINE.
 //
 // How to use it:
 //
@@ -30,8 +32,9 @@
 
 namespace ui::win32 {
 
-// The control in a dialog template (its window class is registered here).
-ControlSpec TextDisplay(int id, Rect at);
+// The control in a dialog template (its window class is registered here). Unwrapped, a long line
+// runs past the right edge and a horizontal scroll bar reaches it.
+ControlSpec TextDisplay(int id, Rect at, bool wrap = true);
 
 class TextDisplayView {
  public:
@@ -65,11 +68,22 @@ class TextDisplayView {
   void AppendWide(std::wstring_view text);
   void AddLines(std::size_t from, bool withRows);
   void AddRows(const Line& line);
+  bool Wraps() const;  // as the window's style says
+  int VisibleColumns() const;
   void Relayout();
   void Measure();
   int VisibleRows() const;
   void ScrollTo(int first);
   void ScrollToEnd();
+  void ScrollAcross(int left);  // unwrapped only
+  // A scroll bar's thumb as drawn, in pixels along a track (none: -1).
+  struct Thumb {
+    int size = -1;
+    int offset = -1;
+    bool operator==(const Thumb&) const = default;
+  };
+  // Sets a scroll bar (SB_VERT or SB_HORZ) of `track` pixels; `shown` is its thumb as last drawn.
+  void SetBar(int bar, int track, int count, int visible, int position, Thumb& shown);
   int RowAt(int y) const;
   std::wstring RowText(int row) const;  // tabs expanded
   void Paint(HDC dc, const RECT& area) const;
@@ -81,6 +95,11 @@ class TextDisplayView {
   int rowHeight_ = 16;
   int columnWidth_ = 8;
   int wrapColumns_ = 1;
+  bool wraps_ = true;
+  int widest_ = 0;               // unwrapped: the longest line, in columns
+  int left_ = 0;                 // unwrapped: columns scrolled to the right
+  Thumb verticalThumb_{-2, -2};  // as last drawn; not drawn yet
+  Thumb horizontalThumb_{-2, -2};
   std::wstring text_;          // without carriage returns
   std::vector<Line> logical_;  // the text's lines
   std::vector<Line> rows_;     // their pieces as wrapped

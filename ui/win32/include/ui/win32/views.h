@@ -53,11 +53,11 @@ class ViewSet {
 // window refreshes its views right after showing a page, so the page's first paint is current.
 bool OnHiddenPage(HWND control);
 
-// A read-only edit field or a text view (text_view.h) shows a text display: appended text is
+// A read-only edit field or a text display view (text_display_view.h) shows a text display: appended text is
 // appended to the control (which keeps its own copy, so a display of tens of thousands of lines is
 // not copied on every refresh), a replaced text replaces it; after a change the control scrolls to
 // its last line. An edit field gets "\r\n" line ends (a lone "\n" is shown as one too). Displays
-// fed by bus traffic belong in a text view, which appends at any rate. Not refreshed while on a
+// fed by bus traffic belong in a text display view, which appends at any rate. Not refreshed while on a
 // hidden page (OnHiddenPage).
 void BindTextDisplay(HWND edit, const TextDisplayModel& model, ViewSet& views);
 // The same for a field that shows a short text from its first line (a text that is replaced, not
