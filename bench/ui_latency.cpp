@@ -28,7 +28,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -38,17 +37,16 @@
 #include "diag/session.h"
 #include "diagui/main_window.h"
 #include "diagui/window_models.h"
-#include "flood_check.h"
 #include "flood_directory.h"
 #include "main_window_widget.h"
 #include "page_tabs.h"
-#include "platform/platform.h"
-#include "rp1210/text_ops.h"
 #include "thread_cpu.h"
 #include "ui/qt/qt_prompts.h"
-#include "virtual_adapter/virtual_adapter.h"
+#include "ui_latency_common.h"
 
 namespace {
+
+using bench::Latency;
 
 constexpr int kProbeMs = 10;
 
@@ -66,23 +64,6 @@ double ProcessCpuMs() {
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-struct Latency {
-  std::vector<double> late;  // ms each tick came after its due time
-  std::vector<double> busy;  // ms the window thread worked between two ticks
-  static void Line(const char* what, const char* kind, std::vector<double> values) {
-    if (values.empty()) return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) {
-      return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
-    };
-    std::printf("%-24s %-5s ticks %6zu   p50 %6.2f ms   p99 %6.2f ms   p99.9 %6.2f ms   max %6.2f ms\n", what,
-                kind, values.size(), at(0.5), at(0.99), at(0.999), values.back());
-  }
-  void Report(const char* what) const {
-    Line(what, "late", late);
-    Line(what, "busy", busy);
-  }
-};
 // Runs the event loop for `ms`, probing it every kProbeMs.
 Latency Probe(int ms, const std::function<void(int)>& everySecond) {
   Latency latency;
@@ -149,25 +130,11 @@ class TimedApplication : public QApplication {
 
 int main(int argc, char** argv) {
   TimedApplication app(argc, argv);
-  unsigned rate = 10000;
-  int seconds = 20;
-  bool switchTabs = true;
-  for (int i = 1; i < argc; i += 2) {
-    const std::string option = argv[i];
-    const char* text = i + 1 < argc ? argv[i + 1] : "";
-    std::optional<long long> value;
-    if (option == "--rate" && (value = rp1210::ParseWholeNumber(text, 1, 1'000'000))) {
-      rate = static_cast<unsigned>(*value);
-    } else if (option == "--seconds" && (value = rp1210::ParseWholeNumber(text, 1, 3600))) {
-      seconds = static_cast<int>(*value);
-    } else if (option == "--switch-tabs" && (value = rp1210::ParseWholeNumber(text, 0, 1))) {
-      switchTabs = *value != 0;
-    } else {
-      std::fprintf(stderr, "usage: %s [--rate 1..1000000] [--seconds 1..3600] [--switch-tabs 0|1]\n",
-                   argv[0]);
-      return 2;
-    }
-  }
+  const std::optional<bench::LatencyOptions> parsed = bench::ParseLatencyOptions(argc, argv);
+  if (!parsed) return 2;
+  const unsigned rate = parsed->rate;
+  const int seconds = parsed->seconds;
+  const bool switchTabs = parsed->switchTabs;
   const bench::FloodDirectory dir(rate);
   const std::string recording = dir.File("datalog.txt");
 
@@ -225,32 +192,24 @@ int main(int argc, char** argv) {
   }
   // Then the event loop's lateness, probed every 10 ms, with every event delivery timed.
   app.StartTiming();
-  const Latency loaded = Probe(seconds * 1000, [&view, switchTabs](int s) {
-    if (switchTabs) view.Tabs()->SetCurrent(s % 4);
+  bench::TabSwitches switches;
+  const Latency loaded = Probe(seconds * 1000, [&view, &switches, switchTabs](int s) {
+    if (!switchTabs) return;
+    QElapsedTimer wall;
+    wall.start();
+    const double startCpu = ThreadCpuMs();
+    view.Tabs()->SetCurrent(s % 4);
+    switches.Add(static_cast<double>(wall.nsecsElapsed()) / 1e6, ThreadCpuMs() - startCpu);
   });
   loaded.Report("connected and recording");
+  switches.Report();
   app.ReportSlow();
 
   // The driver's count, taken while the client is still connected.
-  platform::DynamicLibrary driver;
-  VirtualAdapterStatistics stats{};
-  if (driver.Open(dir.DriverPath())) {
-    auto getStats =
-        reinterpret_cast<fxVirtualAdapter_GetStatistics>(driver.Symbol("VirtualAdapter_GetStatistics"));
-    if (getStats != nullptr) getStats(static_cast<short>(session.J1939Client()), &stats);
-  }
+  const VirtualAdapterStatistics stats = bench::DriverStatistics(dir.DriverPath(), session.J1939Client());
   page.ConnectClicked();    // Disconnect
   page.RecordingClicked();  // Off: the file is complete
-  const bench::FileCount file = bench::CountRecording(recording);
-
-  std::printf("driver: produced %llu, queued %llu, read %llu, dropped %llu\n", stats.produced, stats.queued,
-              stats.read, stats.dropped);
-  std::printf("recording: %llu \"Rx J1939\" traces, sequence %llu..%llu, %llu missing, %llu out of order\n",
-              static_cast<unsigned long long>(file.traces), static_cast<unsigned long long>(file.first),
-              static_cast<unsigned long long>(file.next == 0 ? 0 : file.next - 1),
-              static_cast<unsigned long long>(file.gaps), static_cast<unsigned long long>(file.repeats));
-  const bool complete = stats.dropped == 0 && file.Unbroken() && file.traces >= stats.read;
-  std::printf("%s\n", complete ? "every message was recorded" : "MESSAGES WERE LOST");
+  const bool complete = bench::ReportCompleteness(stats, recording);
   view.accept();
   return complete ? 0 : 1;
 }

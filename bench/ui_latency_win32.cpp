@@ -26,16 +26,15 @@
 #include "diag/session.h"
 #include "diagui/main_window.h"
 #include "diagui/window_models.h"
-#include "flood_check.h"
 #include "flood_directory.h"
 #include "main_window_dialog.h"
-#include "platform/platform.h"
-#include "rp1210/text_ops.h"
 #include "thread_cpu.h"
 #include "ui/win32/prompts.h"
-#include "virtual_adapter/virtual_adapter.h"
+#include "ui_latency_common.h"
 
 namespace {
+
+using bench::Latency;
 
 constexpr UINT kProbeMs = 10;
 
@@ -69,6 +68,11 @@ double ProcessCpuMs() {
 // Runs the window's message loop until `endMs` (NowMs) has passed; `everyTick` runs at every
 // message of the loop's own timer.
 HWND dialogWindow = nullptr;
+std::string MessageName(UINT message) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", message);
+  return text;
+}
 // Messages whose handling took more than 20 ms of wall time, while the probe runs.
 bool timingMessages = false;
 std::vector<std::string> slowMessages;
@@ -89,8 +93,8 @@ void RunLoop(double endMs) {
         std::string className;
         for (const wchar_t* c = name; *c != 0; ++c) className += static_cast<char>(*c);
         slowMessages.push_back(std::to_string(spent).substr(0, 6) + " ms (" +
-                               std::to_string(ThreadCpuMs() - startCpu).substr(0, 4) +
-                               " ms CPU)  message 0x" + std::to_string(message.message) + " to " + className);
+                               std::to_string(ThreadCpuMs() - startCpu).substr(0, 4) + " ms CPU)  message " +
+                               MessageName(message.message) + " to " + className);
       }
     }
     const double left = endMs - NowMs();
@@ -99,24 +103,6 @@ void RunLoop(double endMs) {
                                 QS_ALLINPUT);
   }
 }
-
-struct Latency {
-  std::vector<double> late;
-  std::vector<double> busy;
-  static void Line(const char* what, const char* kind, std::vector<double> values) {
-    if (values.empty()) return;
-    std::sort(values.begin(), values.end());
-    auto at = [&](double q) {
-      return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1))];
-    };
-    std::printf("%-24s %-5s ticks %6zu   p50 %6.2f ms   p99 %6.2f ms   p99.9 %6.2f ms   max %6.2f ms\n", what,
-                kind, values.size(), at(0.5), at(0.99), at(0.999), values.back());
-  }
-  void Report(const char* what) const {
-    Line(what, "late", late);
-    Line(what, "busy", busy);
-  }
-};
 
 // The probe: a thread timer of kProbeMs whose ticks record their lateness and the window
 // thread's CPU time since the last tick.
@@ -161,25 +147,11 @@ Latency Measure(int ms, std::function<void(int)> everySecond) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  unsigned rate = 10000;
-  int seconds = 20;
-  bool switchTabs = true;
-  for (int i = 1; i < argc; i += 2) {
-    const std::string option = argv[i];
-    const char* text = i + 1 < argc ? argv[i + 1] : "";
-    std::optional<long long> value;
-    if (option == "--rate" && (value = rp1210::ParseWholeNumber(text, 1, 1'000'000))) {
-      rate = static_cast<unsigned>(*value);
-    } else if (option == "--seconds" && (value = rp1210::ParseWholeNumber(text, 1, 3600))) {
-      seconds = static_cast<int>(*value);
-    } else if (option == "--switch-tabs" && (value = rp1210::ParseWholeNumber(text, 0, 1))) {
-      switchTabs = *value != 0;
-    } else {
-      std::fprintf(stderr, "usage: %s [--rate 1..1000000] [--seconds 1..3600] [--switch-tabs 0|1]\n",
-                   argv[0]);
-      return 2;
-    }
-  }
+  const std::optional<bench::LatencyOptions> parsed = bench::ParseLatencyOptions(argc, argv);
+  if (!parsed) return 2;
+  const unsigned rate = parsed->rate;
+  const int seconds = parsed->seconds;
+  const bool switchTabs = parsed->switchTabs;
   const bench::FloodDirectory dir(rate);
   const std::string recording = dir.File("datalog.txt");
 
@@ -232,32 +204,24 @@ int main(int argc, char** argv) {
     bench::PrintThreadCpu(threadsBefore, threadsAfter, wallMs, bench::CurrentThreadId());
   }
   timingMessages = true;
+  bench::TabSwitches switches;
   Measure(seconds * 1000, [&](int s) {
-    if (switchTabs) tabs.Select(s % 4);
+    if (!switchTabs) return;
+    const double start = NowMs();
+    const double startCpu = ThreadCpuMs();
+    tabs.Select(s % 4);
+    switches.Add(NowMs() - start, ThreadCpuMs() - startCpu);
   }).Report("connected and recording");
   timingMessages = false;
+  switches.Report();
   std::printf("messages handled in more than 20 ms (wall time): %zu\n", slowMessages.size());
   for (std::size_t i = 0; i < slowMessages.size() && i < 20; ++i)
     std::printf("  %s\n", slowMessages[i].c_str());
 
-  platform::DynamicLibrary driver;
-  VirtualAdapterStatistics stats{};
-  if (driver.Open(dir.DriverPath())) {
-    auto getStats =
-        reinterpret_cast<fxVirtualAdapter_GetStatistics>(driver.Symbol("VirtualAdapter_GetStatistics"));
-    if (getStats != nullptr) getStats(static_cast<short>(session.J1939Client()), &stats);
-  }
+  const VirtualAdapterStatistics stats = bench::DriverStatistics(dir.DriverPath(), session.J1939Client());
   page.ConnectClicked();    // Disconnect
   page.RecordingClicked();  // Off: the file is complete
-  const bench::FileCount file = bench::CountRecording(recording);
-  std::printf("driver: produced %llu, queued %llu, read %llu, dropped %llu\n", stats.produced, stats.queued,
-              stats.read, stats.dropped);
-  std::printf("recording: %llu \"Rx J1939\" traces, sequence %llu..%llu, %llu missing, %llu out of order\n",
-              static_cast<unsigned long long>(file.traces), static_cast<unsigned long long>(file.first),
-              static_cast<unsigned long long>(file.next == 0 ? 0 : file.next - 1),
-              static_cast<unsigned long long>(file.gaps), static_cast<unsigned long long>(file.repeats));
-  const bool complete = stats.dropped == 0 && file.Unbroken() && file.traces >= stats.read;
-  std::printf("%s\n", complete ? "every message was recorded" : "MESSAGES WERE LOST");
+  const bool complete = bench::ReportCompleteness(stats, recording);
   window.Exit();
   return complete ? 0 : 1;
 }
