@@ -110,6 +110,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeverRemoves,
                                         return std::string("SIM.X,GONE.Y,ri121032");
                                       },
                                       "SIM.X,RI121032"},
+                             // The vendor file "A B.ini" is the implementation A B; where the cleaned name's
+                             // file is there too, that one is taken.
+                             KeepCase{"white_space_inside_a_name",
+                                      [](TidierFixture& f) {
+                                        f.AddVendor("RI121032", "RLX 6 Plus");
+                                        f.AddVendor("A B", "Blank inside");
+                                        f.AddVendor("T\tX", "Tab inside");
+                                        f.AddVendor("CD", "Without the blank");
+                                        return std::string("ri121032, A B ,T\tX,GONE,C D");
+                                      },
+                                      "RI121032,A B,T\tX,CD"},
                              // 45 names in 629 characters: a Windows program's 500-character buffer would cut
                              // the fortieth name and lose those after it.
                              KeepCase{"longer_than_a_value_buffer",
