@@ -97,6 +97,7 @@ bool StartsWithByteOrderMark(platform::RegularFile& file) {
     got += static_cast<std::size_t>(n);
   }
   return (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) ||
+         (got >= 2 && head[0] == 0xFE && head[1] == 0xFF) ||
          (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF);
 }
 
