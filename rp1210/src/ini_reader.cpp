@@ -103,18 +103,18 @@ bool StartsWithByteOrderMark(platform::RegularFile& file) {
 
 }  // namespace
 
-bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
+bool IniDocument::ParseFile(const std::string& path, StringPool& pool, platform::FileProblem* problem) {
   sections_.clear();
   const std::string resolved = platform::ResolvePath(path);
   // Only a regular file: a FIFO would hang the load and a device never end it.
   platform::RegularFile file;
-  if (!file.Open(resolved)) return false;
+  if (!file.Open(resolved, problem)) return false;
   std::size_t current = kNoSection;
   if (StartsWithByteOrderMark(file)) {
     // Its text as the profile reader of the other programs reads it, so that one master file
     // gives every program the same vendors; then the lines as always.
     platform::ProfileDocument document;
-    if (!document.Load(resolved)) return false;
+    if (!document.Load(resolved, problem)) return false;
     std::string_view text = document.Text();
     while (!text.empty()) {
       const std::size_t end = std::min(text.find('\n'), text.size());
@@ -124,7 +124,7 @@ bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
     }
     return true;
   }
-  if (!file.Open(resolved)) return false;
+  if (!file.Open(resolved, problem)) return false;
   platform::LineReader lines(file, kMaxLineLength);
   std::string line;
   while (lines.Next(line)) {
