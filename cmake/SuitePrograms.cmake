@@ -30,3 +30,24 @@ set(KV_MANUALS ${PROJECT_SOURCE_DIR}/Help/kvdiagnostics.pdf ${PROJECT_SOURCE_DIR
 # The implementation name under which the Windows installer registers the virtual adapter: its
 # own, so that it never takes the place of a vendor's driver.
 set(KV_VIRTUAL_ADAPTER_NAME KVVIRT32)
+
+# The demo RP1210 files (scripts/demo-files: the master and vendor INIs, the scripted truck and a
+# recorded capture), written into DIR by a target TARGET built with ALL; OUTPUTS_VAR gets their
+# paths for the install rules.
+function(kv_demo_files target dir outputs_var)
+  set(files rp121032.ini RI121032.INI RA1210R.INI demo-truck.scn j1939-vin-sample.candump.log
+            LICENSE-CSS-Electronics.txt)
+  list(TRANSFORM files PREPEND ${dir}/ OUTPUT_VARIABLE outputs)
+  find_program(KV_BASH bash REQUIRED)
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${KV_BASH} -c ". scripts/demo-files && write_demo_files \"$1\"" demo-files ${dir}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DEPENDS ${PROJECT_SOURCE_DIR}/scripts/demo-files ${PROJECT_SOURCE_DIR}/simulator/scenarios/demo-truck.scn
+            ${PROJECT_SOURCE_DIR}/simulator/data/j1939-vin-sample.candump.log
+    COMMENT "Writing the demo RP1210 files"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+  set(${outputs_var} ${outputs} PARENT_SCOPE)
+endfunction()

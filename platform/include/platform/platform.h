@@ -112,8 +112,8 @@ bool ReadProfileString(const std::string& path, std::string_view section, std::s
 //   from before it reads the file until the new file is in place (waiting at most 10 s for it,
 //   kErrorBusy after that). On a file system without advisory locks the write goes on unlocked.
 //   (Windows: the lock is LockFileEx on the hidden file ".kvlock" of the directory, which stays
-//   there; the file is replaced with ReplaceFile, which keeps its attributes and security, and
-//   keeps the file's encoding: ANSI, UTF-8 or UTF-16.)
+//   there; the new file is renamed over the old one with MoveFileEx, taking the old one's
+//   attributes and access list with it, and keeps the file's encoding: ANSI, UTF-8 or UTF-16.)
 // - The file is replaced atomically: the new text goes to a temporary file in the same
 //   directory, is flushed to disk and renamed over the file, so a reader or a crash sees either
 //   the old file or the new one, never a mix. The temporary file has no name until it is

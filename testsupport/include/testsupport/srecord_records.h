@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-namespace flash_test {
+namespace testsupport {
 
-inline std::string Record(int type, std::uint32_t address, const std::vector<std::uint8_t>& data = {}) {
+// One line, without its line end.
+inline std::string SRecordLine(int type, std::uint32_t address, const std::vector<std::uint8_t>& data = {}) {
   static const int kAddressBytes[] = {2, 2, 3, 4, 2, 2, 3, 4, 3, 2};
   const int addressBytes = kAddressBytes[type];
   std::vector<std::uint8_t> bytes;
@@ -32,4 +33,4 @@ inline std::vector<std::uint8_t> Bytes(std::uint8_t first, std::size_t count) {
   return bytes;
 }
 
-}  // namespace flash_test
+}  // namespace testsupport
