@@ -65,14 +65,12 @@ bool SameName(std::string_view a, std::string_view b) {
          });
 }
 
-// The list with `name` in front: the cleaned list's entries, the first one that is `name` taken
-// out, the others in their order and spelling.
+// The list with `name` in front: the list's entries without the white space around them, the first
+// one that is `name` taken out, the others in their order and spelling.
 void CheckMoveToFront(const std::string& list, std::string_view name) {
-  std::string cleaned = list;
-  rp1210::CleanList(cleaned, rp1210::CleanListForm::Profile);
   std::vector<std::string_view> expected;
   bool taken = false;
-  for (std::string_view token : rp1210::ListTokens(cleaned)) {
+  for (std::string_view token : rp1210::ListEntries(list)) {
     if (!taken && SameName(token, name)) {
       taken = true;
     } else {

@@ -67,8 +67,9 @@ DownloadOutcome RunDownload(const DownloadRequest& request, const DownloadServic
   const std::int32_t written = entry->beginDownload(request.firmwareFile.c_str(), tag.c_str());
   if (written == 0) {
     const FirmwareSettings settings(request.settingsFile);
-    settings.WriteDefaultFirmwareFile(request.row, request.firmwareFile);
-    settings.WriteDefaultAdapter(request.row);
+    const bool fileSaved = settings.WriteDefaultFirmwareFile(request.row, request.firmwareFile);
+    const bool adapterSaved = settings.WriteDefaultAdapter(request.row);
+    if (!fileSaved || !adapterSaved) observer.SettingsNotSaved(request.settingsFile);
   }
   // Unloaded and the route closed first: no report of this library lands after the reset to 0.
   library.reset();

@@ -57,6 +57,28 @@ TEST_F(RlxFlashCommand, WritesAnSrecCatImageByteForByteAndRemembersIt) {
   EXPECT_EQ(settings.ReadDefaultFirmwareFile(3), place_.dir.File("image.s19"));
 }
 
+// The firmware is in the adapter, so the run is a written one, but it does not claim a default
+// that the settings file could not take.
+TEST(RlxFlashSettings, ASettingsFileThatCannotBeWrittenIsSaidAndTheWriteStillCounts) {
+  ASSERT_EQ(Status("command -v srec_cat >/dev/null"), 0) << "srec_cat (package srecord) is needed";
+  for (const char* make : {"mkdir RLXFlash3.INI", "mkfifo RLXFlash3.INI"}) {
+    SCOPED_TRACE(make);
+    SimulatedAdapterPlace place;
+    place.dir.Write("image.s19", firmware_test::SmallImage().text);
+    ASSERT_EQ(Status(make), 0);
+    EXPECT_EQ(RunRlxFlash("image.s19"), 0);
+    const std::string out = TempDir::Read(place.dir.File("out.txt"));
+    const std::string err = TempDir::Read(place.dir.File("err.txt"));
+    EXPECT_NE(out.find("firmware written; RLXFlash3.INI was not changed\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("remembers"), std::string::npos) << out;
+    EXPECT_NE(
+        err.find("RLXFlash3.INI could not be written: the firmware file and the adapter are not remembered"),
+        std::string::npos)
+        << err;
+    EXPECT_EQ(TempDir::Read(place.dir.File("rlx-adapter-0.bin")), firmware_test::SmallImage().memory);
+  }
+}
+
 TEST_F(RlxFlashCommand, OneCorruptedChecksumChangesNothing) {
   ASSERT_EQ(Status("srec_cat -generate 0 0x200 -random -o image.s19 -motorola -execution-start-address=0"),
             0);

@@ -114,6 +114,14 @@ class ConsoleReports : public DownloadObserver {
     std::lock_guard lock(mutex_);
     err_ << "rlxflash: InitializeCommunication failed with " << result << ": no connection to the adapter\n";
   }
+  void SettingsNotSaved(const std::string& settingsFile) override {
+    std::lock_guard lock(mutex_);
+    settingsNotSaved_ = true;
+    err_ << "rlxflash: " << settingsFile
+         << " could not be written: the firmware file and the adapter are not "
+         << "remembered\n";
+  }
+  bool SettingsSaved() const { return !settingsNotSaved_; }
   void DownloadEnded(int result) override {
     std::lock_guard lock(mutex_);
     if (result != 0)
@@ -125,6 +133,7 @@ class ConsoleReports : public DownloadObserver {
   std::ostream& out_;
   std::ostream& err_;
   int shown_ = -1;
+  bool settingsNotSaved_ = false;
 };
 
 }  // namespace
@@ -184,6 +193,11 @@ int RunRlxFlash(int argc, const char* const* argv, FlashLibraryLoader& loader, s
   if (RunDownload(request, services, reports) != DownloadOutcome::Written) {
     err << "rlxflash: firmware not written\n";
     return kExitNotWritten;
+  }
+  if (!reports.SettingsSaved()) {
+    // Written all the same: the adapter holds the new firmware, only the defaults stay as they were.
+    out << "firmware written; " << kSettingsFileName << " was not changed\n";
+    return kExitWritten;
   }
   out << "firmware written; " << kSettingsFileName << " remembers it for " << adapter.section << "\n";
   return kExitWritten;

@@ -247,6 +247,13 @@ TEST(ProfileWrite, KeepsAByteOrderMark) {
   EXPECT_FALSE(platform::WriteProfileString(utf16, "A", "K\xFF", "3", &err));
   EXPECT_NE(err, 0);
   EXPECT_EQ(TempDir::Read(utf16), written);
+
+  const std::string bigEndian =
+      dir.Write("utf16be.ini", std::string("\xFE\xFF\0[\0A\0]\0\n\0K\0=\0\x31\0\n", 18));
+  EXPECT_TRUE(platform::ReadProfileString(bigEndian, "A", "K", value));
+  EXPECT_EQ(value, "1");
+  ASSERT_TRUE(platform::WriteProfileString(bigEndian, "A", "K", "Caf\xC3\xA9"));
+  EXPECT_EQ(TempDir::Read(bigEndian), std::string("\xFE\xFF\0[\0A\0]\0\n\0K\0=\0C\0a\0f\0\xE9\0\n", 24));
 }
 
 // Texts that would add lines, sections or keys the caller did not write are refused, and the file

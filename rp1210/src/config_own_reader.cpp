@@ -105,6 +105,12 @@ std::vector<int> IdList(const VendorRecord& vendor, VendorKey key, std::size_t c
   return ids;
 }
 
+// The end of the message for a file that could not be parsed: "not found." for a missing one.
+std::string NotReadText(const platform::FileProblem& problem) {
+  if (problem.kind == platform::FileProblemKind::Missing || !problem) return "not found.";
+  return "cannot be read (" + problem.Reason() + ").";
+}
+
 }  // namespace
 
 int Rp1210Config::LoadWithOwnReader() {
@@ -121,8 +127,10 @@ int Rp1210Config::LoadWithOwnReader() {
   }
 
   const std::string masterPath = platform::JoinPath(directory, "rp121032.ini");
-  if (!master_.ParseFile(masterPath, pool_)) {
-    SinkMessage("\nError:  Main RP1210 INI file \"" + masterPath + "\" not found.\n");
+  platform::FileProblem problem;
+  if (!master_.ParseFile(masterPath, pool_, &problem)) {
+    // A file that is there but cannot be read (a folder, a FIFO, no permission) is not missing.
+    SinkMessage("\nError:  Main RP1210 INI file \"" + masterPath + "\" " + NotReadText(problem) + "\n");
     return 0;
   }
   const auto implementations = master_.Lookup("RP1210Support", "APIImplementations");
@@ -151,9 +159,9 @@ int Rp1210Config::LoadWithOwnReader() {
     }
     VendorRecord vendor;
     vendor.iniPath = path;
-    if (!vendor.document.ParseFile(path, pool_)) {
-      SinkMessage("\nError:  Vendor INI File  \"" + path +
-                  "\" not found.\n\nProgram will ignore this vendor.");
+    if (!vendor.document.ParseFile(path, pool_, &problem)) {
+      SinkMessage("\nError:  Vendor INI File  \"" + path + "\" " + NotReadText(problem) +
+                  "\n\nProgram will ignore this vendor.");
       continue;
     }
     LoadOwnVendor(vendor);

@@ -2,6 +2,9 @@
 // end).
 #include <algorithm>
 #include <cctype>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "rp1210/config.h"
@@ -96,6 +99,19 @@ bool VendorFileExists(const std::string& path) {
          problem.kind != platform::FileProblemKind::Missing;
 }
 
+// How the list spelled `token` when the spelling had white space inside: the profile form's
+// cleaning reads "A B" as AB.
+std::optional<std::string> SpellingWithWhiteSpace(const std::vector<std::string_view>& written,
+                                                  std::string_view token) {
+  for (std::string_view entry : written) {
+    if (entry.size() == token.size()) continue;  // nothing was taken out of this one
+    std::string cleaned(entry);
+    RemoveWhiteSpace(cleaned);
+    if (cleaned == token) return std::string(entry);
+  }
+  return std::nullopt;
+}
+
 // The number of records a list makes: one more than its commas as read, at most `capacity`.
 std::size_t RecordCount(const std::string& asRead, std::size_t capacity) {
   return std::min<std::size_t>(std::count(asRead.begin(), asRead.end(), ',') + 1, capacity);
@@ -125,6 +141,21 @@ int Rp1210Config::LoadWithProfile() {
     return 0;
   }
 
+  const std::string asWritten = *implementations;
+  const std::vector<std::string_view> written = ListEntries(asWritten);
+  // A vendor file whose name has white space inside ("A B.ini") is no file of the cleaned name,
+  // which the loader looks for, but it is installed all the same: a repair keeps it as written.
+  const auto keptAsWritten = [&](std::string_view token) {
+    const std::optional<std::string> spelled = SpellingWithWhiteSpace(written, token);
+    if (!spelled) return false;
+    const std::string path = UpperCaseFileName(platform::JoinPath(directory, *spelled + ".ini"));
+    if (!VendorFileExists(path)) return false;
+    installed_.push_back(ShortNameOfPath(path));
+    BoxMessage("RP1210 API filename [" + path + "] found in main RP1210 INI file [" + masterPath +
+               "] has white space in its name and will be ignored.");
+    return true;
+  };
+
   CleanList(*implementations, CleanListForm::Profile);
   bool full = false;
   for (std::string_view token : ListTokens(*implementations)) {
@@ -137,7 +168,11 @@ int Rp1210Config::LoadWithProfile() {
     }
     // Past the capacity, and for names the loader skips, only whether the file is there counts.
     if (full || !std::isalnum(static_cast<unsigned char>(token.front()))) {
-      if (VendorFileExists(path)) installed_.push_back(ShortNameOfPath(path));
+      if (VendorFileExists(path)) {
+        installed_.push_back(ShortNameOfPath(path));
+      } else {
+        keptAsWritten(token);
+      }
       continue;
     }
     platform::ProfileDocument file;
@@ -150,6 +185,7 @@ int Rp1210Config::LoadWithProfile() {
                    "] cannot be read (" + problem.Reason() + ") and will be ignored.");
         continue;
       }
+      if (keptAsWritten(token)) continue;
       // Virtual adapters are listed on machines that do not always carry their files. The whole
       // path counts, as written: "SIM.VIRTUAL" is one of them too.
       std::string upperPath = path;

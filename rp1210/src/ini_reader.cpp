@@ -97,23 +97,24 @@ bool StartsWithByteOrderMark(platform::RegularFile& file) {
     got += static_cast<std::size_t>(n);
   }
   return (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) ||
+         (got >= 2 && head[0] == 0xFE && head[1] == 0xFF) ||
          (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF);
 }
 
 }  // namespace
 
-bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
+bool IniDocument::ParseFile(const std::string& path, StringPool& pool, platform::FileProblem* problem) {
   sections_.clear();
   const std::string resolved = platform::ResolvePath(path);
   // Only a regular file: a FIFO would hang the load and a device never end it.
   platform::RegularFile file;
-  if (!file.Open(resolved)) return false;
+  if (!file.Open(resolved, problem)) return false;
   std::size_t current = kNoSection;
   if (StartsWithByteOrderMark(file)) {
     // Its text as the profile reader of the other programs reads it, so that one master file
     // gives every program the same vendors; then the lines as always.
     platform::ProfileDocument document;
-    if (!document.Load(resolved)) return false;
+    if (!document.Load(resolved, problem)) return false;
     std::string_view text = document.Text();
     while (!text.empty()) {
       const std::size_t end = std::min(text.find('\n'), text.size());
@@ -123,7 +124,7 @@ bool IniDocument::ParseFile(const std::string& path, StringPool& pool) {
     }
     return true;
   }
-  if (!file.Open(resolved)) return false;
+  if (!file.Open(resolved, problem)) return false;
   platform::LineReader lines(file, kMaxLineLength);
   std::string line;
   while (lines.Next(line)) {

@@ -161,6 +161,18 @@ std::vector<std::string_view> ListTokens(std::string_view text) {
   return tokens;
 }
 
+std::vector<std::string_view> ListEntries(std::string_view text) {
+  std::vector<std::string_view> entries;
+  for (std::string_view token : ListTokens(text)) {
+    const auto first = std::find_if_not(token.begin(), token.end(), IsSpace);
+    const auto last = std::find_if_not(token.rbegin(), token.rend(), IsSpace).base();
+    if (first < last)
+      entries.push_back(token.substr(static_cast<std::size_t>(first - token.begin()),
+                                     static_cast<std::size_t>(last - first)));
+  }
+  return entries;
+}
+
 bool IsPlainFileName(std::string_view name) {
   return std::none_of(name.begin(), name.end(), IsSeparator);
 }

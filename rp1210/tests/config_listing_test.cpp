@@ -100,10 +100,16 @@ TEST_P(Listing, FilesWithAByteOrderMarkAreReadByBothFrontEnds) {
     for (char c : text) bytes += {c, '\0'};
     return bytes;
   };
+  const auto utf16BigEndian = [](const std::string& text) {
+    std::string bytes = "\xFE\xFF";
+    for (char c : text) bytes += {'\0', c};
+    return bytes;
+  };
   const auto utf8 = [](const std::string& text) { return "\xEF\xBB\xBF" + text; };
   const auto plain = [](const std::string& text) { return text; };
   for (const auto& [name, encode] :
        {std::pair<const char*, std::function<std::string(const std::string&)>>{"UTF-16", utf16},
+        {"UTF-16 big-endian", utf16BigEndian},
         {"UTF-8 with its mark", utf8},
         {"no mark", plain}}) {
     SCOPED_TRACE(name);

@@ -79,6 +79,7 @@ TEST_F(OwnReader, ReportsFileLevelProblemsToTheMessageSink) {
     int result;
     int vendors;
     std::vector<std::string> messages;
+    const char* folder = nullptr;  // a folder made in a file's place
   };
   const std::string dir = t.dir.path();
   const std::vector<Case> cases = {
@@ -105,14 +106,32 @@ TEST_F(OwnReader, ReportsFileLevelProblemsToTheMessageSink) {
        1,
        {"\nError:  Vendor INI File  \"" + platform::JoinPath(dir, "sub/../RI121032.INI") +
         "\" is not a file of the RP1210 directory.\n\nProgram will ignore this vendor."}},
+      // There, but no file to read: said so, not "not found".
+      {"master_is_a_folder",
+       nullptr,
+       0,
+       0,
+       {"\nError:  Main RP1210 INI file \"" + t.dir.File("rp121032.ini") +
+        "\" cannot be read (is a directory, not a regular file).\n"},
+       "rp121032.ini"},
+      {"vendor_is_a_folder",
+       "[RP1210Support]\nAPIImplementations=FOLDER,RI121032\n",
+       1,
+       1,
+       {"\nError:  Vendor INI File  \"" + t.dir.File("FOLDER.INI") +
+        "\" cannot be read (is a directory, not a regular file).\n\nProgram will ignore this vendor."},
+       "FOLDER.INI"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ConfigUnderTest local{FrontEnd::OwnReader};
     local.useOverride = true;
     local.directoryOverride = dir;
-    std::filesystem::remove(platform::FileSystemPath(t.dir.File("rp121032.ini")));
+    std::filesystem::remove_all(platform::FileSystemPath(t.dir.File("rp121032.ini")));
+    std::filesystem::remove_all(platform::FileSystemPath(t.dir.File("FOLDER.INI")));
     if (c.master != nullptr) t.dir.Write("rp121032.ini", c.master);
+    if (c.folder != nullptr)
+      std::filesystem::create_directory(platform::FileSystemPath(t.dir.File(c.folder)));
     t.dir.Write("ri121032.ini", CompleteVendor("Maker RI"));
     EXPECT_EQ(local.Load(), c.result);
     EXPECT_EQ(local.Config().VendorCount(), c.vendors);

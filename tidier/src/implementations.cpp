@@ -21,11 +21,10 @@ std::string VendorEntry(std::string_view name, std::string_view vendorName) {
 }
 
 std::string MoveToFront(std::string_view list, std::string_view name) {
-  std::string cleaned(list);
-  rp1210::CleanList(cleaned, rp1210::CleanListForm::Profile);
+  // Entries as written, not blank-free: an installed vendor's name may hold a blank ("A B").
   std::string result(name);
   bool taken = false;
-  for (std::string_view token : rp1210::ListTokens(cleaned)) {
+  for (std::string_view token : rp1210::ListEntries(list)) {
     if (!taken && EqualNoCase(token, name)) {
       taken = true;
       continue;

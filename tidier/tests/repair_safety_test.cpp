@@ -79,6 +79,25 @@ std::string UnreadableVendorFiles(TidierFixture& f) {
 #endif
 }
 
+#ifdef _WIN32
+// Windows allows no tab in a file name.
+constexpr char kWhiteSpaceKept[] = "RI121032,A B,CD";
+#else
+constexpr char kWhiteSpaceKept[] = "RI121032,A B,T\tX,CD";
+#endif
+
+std::string WhiteSpaceInsideNames(TidierFixture& f) {
+  f.AddVendor("RI121032", "RLX 6 Plus");
+  f.AddVendor("A B", "Blank inside");
+  f.AddVendor("CD", "Without the blank");
+#ifdef _WIN32
+  return "ri121032, A B ,GONE,C D";
+#else
+  f.AddVendor("T\tX", "Tab inside");
+  return "ri121032, A B ,T\tX,GONE,C D";
+#endif
+}
+
 class NeverRemoves : public ::testing::TestWithParam<KeepCase> {};
 
 // Whatever else is wrong with the list, every listed name whose vendor file exists is written
@@ -110,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NeverRemoves,
                                         return std::string("SIM.X,GONE.Y,ri121032");
                                       },
                                       "SIM.X,RI121032"},
+                             // The vendor file "A B.ini" is the implementation A B; where the cleaned name's
+                             // file is there too, that one is taken.
+                             KeepCase{"white_space_inside_a_name", WhiteSpaceInsideNames, kWhiteSpaceKept},
                              // 45 names in 629 characters: a Windows program's 500-character buffer would cut
                              // the fortieth name and lose those after it.
                              KeepCase{"longer_than_a_value_buffer",

@@ -117,6 +117,7 @@ TEST(MoveToFront, TakesOutTheFirstEqualEntryOnly) {
   EXPECT_EQ(tidier::MoveToFront("A,B,A", "A"), "A,B,A");
   EXPECT_EQ(tidier::MoveToFront("A", "A"), "A");
   EXPECT_EQ(tidier::MoveToFront("A,B", "X"), "X,A,B");
+  EXPECT_EQ(tidier::MoveToFront(" A B ,C D,E", "E"), "E,A B,C D");  // a vendor file's name may hold a blank
 }
 
 TEST(VendorEntry, PadsOrCutsTheNameToEightColumns) {

@@ -59,6 +59,9 @@ class DownloadObserver {
   // BeginDownload returned: the buttons enabled, "Update Firmware" default and focused, the
   // progress back to 0. `result` 0 is a written download.
   virtual void DownloadEnded(int result) = 0;
+  // The firmware was written, but the settings file could not take the file and the adapter as
+  // the new defaults (a read-only file, a folder or FIFO in its place). Called before DownloadEnded.
+  virtual void SettingsNotSaved(const std::string& settingsFile) { static_cast<void>(settingsFile); }
 };
 
 enum class DownloadOutcome { LibraryMissing, FunctionMissing, NotConnected, NotWritten, Written };

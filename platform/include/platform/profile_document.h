@@ -10,8 +10,8 @@
 // key wins; names and values are trimmed of blanks, tabs and CRs; one pair of enclosing double or
 // single quotes is removed from a value; lines starting with ';' are comments; lines end at LF
 // (CR LF works too); a line without '=' is no entry; entries before the first section belong to
-// none. A file that starts with a byte order mark is read as UTF-8 or UTF-16 (little-endian),
-// as Windows' own reader does; every text the document gives is UTF-8 (on Windows a file without
+// none. A file that starts with a byte order mark is read as UTF-8 or UTF-16 (little- or
+// big-endian), as Windows' own reader does; every text the document gives is UTF-8 (on Windows a file without
 // a mark is read in the ANSI code page unless it is UTF-8 beyond ASCII).
 #include <cstddef>
 #include <cstdint>
@@ -30,10 +30,11 @@ inline constexpr std::uint64_t kMaxProfileBytes = 64u << 20;
 
 // How the bytes of an INI file stand for its text; a write keeps the form the file was found in.
 enum class ProfileEncoding {
-  Plain,      // the bytes as they are (UTF-8)
-  Utf8Mark,   // UTF-8 after the byte order mark EF BB BF
-  Utf16Mark,  // UTF-16 little-endian after the mark FF FE
-  Ansi,       // Windows: the ANSI code page, which Windows' own profile reader assumes
+  Plain,               // the bytes as they are (UTF-8)
+  Utf8Mark,            // UTF-8 after the byte order mark EF BB BF
+  Utf16Mark,           // UTF-16 little-endian after the mark FF FE
+  Utf16BigEndianMark,  // UTF-16 big-endian after the mark FE FF
+  Ansi,                // Windows: the ANSI code page, which Windows' own profile reader assumes
 };
 
 class ProfileDocument {

@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 constexpr char32_t kReplacement = 0xFFFD;
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -75,12 +76,13 @@ bool NextUtf8(std::string_view text, std::size_t& at, char32_t& c) {
   return true;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes) {
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
   std::string out;
   out.reserve(bytes.size() / 2);
+  const std::size_t lowByte = bigEndian ? 1 : 0;  // where in a unit its low byte stands
   const auto unit = [&](std::size_t i) {
-    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                 (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    return static_cast<char16_t>(static_cast<unsigned char>(bytes[i + lowByte]) |
+                                 (static_cast<unsigned char>(bytes[i + 1 - lowByte]) << 8));
   };
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
     const char16_t u = unit(i);
@@ -99,12 +101,14 @@ std::string Utf16ToUtf8(std::string_view bytes) {
 
 // False when `text` is no UTF-8: a malformed sequence has no UTF-16 form, and storing a
 // replacement character would write a name or value other than the one asked for.
-bool Utf8ToUtf16(std::string_view text, std::string& out) {
+bool Utf8ToUtf16(std::string_view text, bool bigEndian, std::string& out) {
   out.clear();
   out.reserve(text.size() * 2);
   const auto put = [&](char32_t u) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>((u >> 8) & 0xFF);
+    const char low = static_cast<char>(u & 0xFF);
+    const char high = static_cast<char>((u >> 8) & 0xFF);
+    out += bigEndian ? high : low;
+    out += bigEndian ? low : high;
   };
   for (std::size_t at = 0; at < text.size();) {
     char32_t c = 0;
@@ -137,7 +141,11 @@ bool IsUtf8BeyondAscii(std::string_view text) {
 std::string DecodeProfileBytes(std::string bytes, ProfileEncoding& encoding) {
   if (StartsWith(bytes, kUtf16Mark)) {
     encoding = ProfileEncoding::Utf16Mark;
-    return Utf16ToUtf8(std::string_view(bytes).substr(kUtf16Mark.size()));
+    return Utf16ToUtf8(std::string_view(bytes).substr(kUtf16Mark.size()), false);
+  }
+  if (StartsWith(bytes, kUtf16BigEndianMark)) {
+    encoding = ProfileEncoding::Utf16BigEndianMark;
+    return Utf16ToUtf8(std::string_view(bytes).substr(kUtf16BigEndianMark.size()), true);
   }
   if (StartsWith(bytes, kUtf8Mark)) {
     encoding = ProfileEncoding::Utf8Mark;
@@ -163,10 +171,12 @@ ProfileEncoding NewProfileEncoding() {
 
 bool EncodeProfileText(std::string_view text, ProfileEncoding encoding, std::string& bytes) {
   switch (encoding) {
-    case ProfileEncoding::Utf16Mark: {
+    case ProfileEncoding::Utf16Mark:
+    case ProfileEncoding::Utf16BigEndianMark: {
+      const bool bigEndian = encoding == ProfileEncoding::Utf16BigEndianMark;
       std::string units;
-      if (!Utf8ToUtf16(text, units)) return false;
-      bytes = std::string(kUtf16Mark) + units;
+      if (!Utf8ToUtf16(text, bigEndian, units)) return false;
+      bytes = std::string(bigEndian ? kUtf16BigEndianMark : kUtf16Mark) + units;
       return true;
     }
     case ProfileEncoding::Utf8Mark:

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "rp1210/string_pool.h"
 
 namespace rp1210 {
@@ -45,8 +46,9 @@ class IniDocument {
   // Parses the file at `path` (its name matched without regard to case) as Parse does. A file that
   // starts with a byte order mark is read as the text it stands for, UTF-16 or UTF-8, as the
   // platform's profile reader reads it (platform::ProfileDocument). False, with the document
-  // left empty, when it is no regular file or cannot be opened for reading.
-  bool ParseFile(const std::string& path, StringPool& pool);
+  // left empty, when it is no regular file or cannot be opened for reading; `problem` then says
+  // which (a missing file, or one that is there but cannot be read).
+  bool ParseFile(const std::string& path, StringPool& pool, platform::FileProblem* problem = nullptr);
 
   // The value of `key` in the first section named `section`, or nothing.
   std::optional<std::string_view> Lookup(std::string_view section, std::string_view key) const;

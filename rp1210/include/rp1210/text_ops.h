@@ -81,6 +81,11 @@ std::optional<long long> ParseWholeNumber(std::string_view text, long long min, 
 // The non-empty comma-separated tokens of `text`, in order ("1,,2," gives "1", "2").
 std::vector<std::string_view> ListTokens(std::string_view text);
 
+// The entries of a list as written: split at commas, white space around each taken off, empty
+// ones left out ("A B , C,," gives "A B", "C"). Unlike CleanList it keeps white space inside an
+// entry, which may be part of a vendor file's name.
+std::vector<std::string_view> ListEntries(std::string_view text);
+
 // Whether an implementation name from APIImplementations names a file inside the RP1210
 // directory: no '/' or '\\' in it, so that no entry can send the loaders elsewhere.
 bool IsPlainFileName(std::string_view name);
